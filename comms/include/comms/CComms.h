@@ -50,6 +50,8 @@ public:
     int ResetRTS();
     int PurgeRcvBuffer();
     int GetCommPort(comm_settings* settings) const;
+    // errno of the last failed operation (0 if none); the text is strerror().
+    int LastError() const;
     int Deinstall();
 
     // Fills numbers (1 = COM1) of the ports present; returns their count, 0 for none.

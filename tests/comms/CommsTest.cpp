@@ -1,0 +1,226 @@
+// CComms on real pseudo-terminals: the test holds the master side.
+#include "comms/CComms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <asm/termbits.h>
+#include <memory>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A pty whose slave is published as COM<com> through RAZOZIRAZ_COM<com>.
+struct PtyPort {
+    int master = -1;
+    std::string slave;
+    std::string var;
+
+    explicit PtyPort(int com)
+    {
+        // posix_openpt rather than openpty(): <pty.h> pulls in <termios.h>,
+        // which clashes with the termios2 header this test needs.
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        EXPECT_EQ(grantpt(master), 0);
+        EXPECT_EQ(unlockpt(master), 0);
+        slave = ptsname(master);
+        var = "RAZOZIRAZ_COM" + std::to_string(com);
+        setenv(var.c_str(), slave.c_str(), 1);
+    }
+    ~PtyPort()
+    {
+        unsetenv(var.c_str());
+        if (master >= 0)
+            close(master);
+    }
+    void send(const std::vector<unsigned char>& bytes) const
+    {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::vector<unsigned char> receive(size_t count) const
+    {
+        std::vector<unsigned char> out(count);
+        size_t got = 0;
+        auto start = Clock::now();
+        while (got < count && msSince(start) < 2000) {
+            ssize_t n = read(master, out.data() + got, count - got);
+            if (n > 0)
+                got += static_cast<size_t>(n);
+        }
+        out.resize(got);
+        return out;
+    }
+};
+
+comm_settings settingsFor(int com, int baud = 115200)
+{
+    return comm_settings {com - 1, baud, 8, 0, 0, 0, 0};
+}
+
+TEST(Comms, OpensEnvironmentPortAndNamesIt)
+{
+    PtyPort pty(7);
+    comm_settings s = settingsFor(7);
+    CComms port(nullptr, &s);
+    ASSERT_TRUE(port.IsInitialized());
+    EXPECT_EQ(std::string(port.CurrPortName()), "COM7 (" + pty.slave + ")");
+    EXPECT_EQ(CComms::DeviceForPort(7), pty.slave);
+
+    int numbers[256] = {};
+    int n = CComms::ListCommPorts(numbers, 256);
+    EXPECT_NE(std::find(numbers, numbers + n, 7), numbers + n);
+
+    comm_settings back {};
+    EXPECT_EQ(port.GetCommPort(&back), 0);
+    EXPECT_EQ(back.baud, 115200);
+
+    // A pty has no modem lines: switching them is a successful no-op.
+    EXPECT_EQ(port.SetDTR(), 0);
+    EXPECT_EQ(port.ResetDTR(), 0);
+    EXPECT_EQ(port.SetRTS(), 0);
+    EXPECT_EQ(port.ResetRTS(), 0);
+    EXPECT_EQ(port.Deinstall(), 0);
+    EXPECT_FALSE(port.IsInitialized());
+}
+
+TEST(Comms, MissingPortStaysClosedAndFailsEveryCall)
+{
+    unsetenv("RAZOZIRAZ_COM200");
+    comm_settings s = settingsFor(200);
+    CComms port;
+    EXPECT_NE(port.SetCommPort(&s), 0);
+    EXPECT_FALSE(port.IsInitialized());
+    EXPECT_EQ(std::string(port.CurrPortName()), "COM200");
+    unsigned char b = 0;
+    EXPECT_NE(port.Read(&b), 0);
+    EXPECT_NE(port.Write(b), 0);
+    EXPECT_NE(port.SetDTR(), 0);
+
+    setenv("RAZOZIRAZ_COM200", "/nonexistent/tty", 1);
+    EXPECT_EQ(port.SetCommPort(&s), ENOENT);
+    EXPECT_EQ(port.LastError(), ENOENT);
+    setenv("RAZOZIRAZ_COM200", "/dev/null", 1); // exists but is no tty
+    EXPECT_EQ(port.SetCommPort(&s), ENOTTY);
+    unsetenv("RAZOZIRAZ_COM200");
+}
+
+TEST(Comms, CountedReadCompletePartialNone)
+{
+    PtyPort pty(8);
+    comm_settings s = settingsFor(8);
+    CComms port(nullptr, &s);
+    ASSERT_TRUE(port.IsInitialized());
+    ASSERT_EQ(port.SetTimeOut(150), 0);
+
+    unsigned char buf[3] = {};
+    pty.send({1, 2, 3});
+    EXPECT_EQ(port.Read(buf, 3), 0);
+    EXPECT_EQ(buf[2], 3);
+
+    pty.send({9});
+    auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 3), COMMS_READ_PARTIAL);
+    EXPECT_GE(msSince(start), 140);
+    EXPECT_EQ(buf[0], 9);
+
+    start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 3), COMMS_READ_NONE);
+    long took = msSince(start);
+    EXPECT_GE(took, 140);
+    EXPECT_LT(took, 1000);
+
+    unsigned char one = 0;
+    EXPECT_EQ(port.Read(&one), COMMS_READ_NONE);
+}
+
+TEST(Comms, WritesArriveAndPurgeDiscardsPendingInput)
+{
+    PtyPort pty(9);
+    comm_settings s = settingsFor(9);
+    CComms port(nullptr, &s);
+    ASSERT_TRUE(port.IsInitialized());
+    port.SetTimeOut(100);
+
+    const unsigned char block[] = {0xA5, 0x00, 0x0D, 0x0A};
+    EXPECT_EQ(port.Write(block, 4), 0);
+    EXPECT_EQ(port.Write(static_cast<unsigned char>(0x3F)), 0);
+    EXPECT_EQ(port.WritePaced(0x55), 0);
+    EXPECT_EQ(pty.receive(6), (std::vector<unsigned char> {0xA5, 0x00, 0x0D, 0x0A, 0x3F, 0x55}));
+
+    pty.send({7, 7, 7});
+    usleep(50000);
+    EXPECT_EQ(port.PurgeRcvBuffer(), 0);
+    unsigned char b = 0;
+    EXPECT_EQ(port.Read(&b), COMMS_READ_NONE);
+}
+
+TEST(Comms, SetsStandardAndNonStandardRates)
+{
+    PtyPort pty(10);
+    for (int baud : {9600, 28800, 115200, 57600}) {
+        comm_settings s = settingsFor(10, baud);
+        CComms port(nullptr, &s);
+        ASSERT_TRUE(port.IsInitialized()) << baud;
+        // Read the line speed back through a second descriptor of the slave.
+        int fd = open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        struct termios2 tio {};
+        ASSERT_EQ(ioctl(fd, TCGETS2, &tio), 0);
+        EXPECT_EQ(tio.c_ospeed, static_cast<unsigned>(baud)) << baud;
+        EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<unsigned>(CS8));
+        EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
+        if (baud == 28800)
+            EXPECT_EQ(tio.c_cflag & CBAUD, static_cast<unsigned>(BOTHER));
+        else
+            EXPECT_NE(tio.c_cflag & CBAUD, static_cast<unsigned>(BOTHER)) << baud;
+        close(fd);
+    }
+}
+
+TEST(Comms, PeerHangUpEndsReadWithinTimeout)
+{
+    auto pty = std::make_unique<PtyPort>(11);
+    comm_settings s = settingsFor(11);
+    CComms port(nullptr, &s);
+    ASSERT_TRUE(port.IsInitialized());
+    port.SetTimeOut(300);
+    close(pty->master);
+    pty->master = -1;
+    unsigned char buf[4];
+    auto start = Clock::now();
+    EXPECT_NE(port.Read(buf, 4), 0);
+    EXPECT_LT(msSince(start), 1000);
+}
+
+TEST(Comms, BccIsEightBitSum)
+{
+    const unsigned char reply[] = {0x03, 0x00, 0xFD};
+    EXPECT_EQ(CComms::Bcc(reply, 3), 0);
+    const unsigned char bad[] = {0x03, 0x02, 0xFD};
+    EXPECT_EQ(CComms::Bcc(bad, 3), 2);
+    const unsigned char wrap[] = {0xFF, 0xFF, 0x05};
+    EXPECT_EQ(CComms::Bcc(wrap, 3), 3);
+    EXPECT_EQ(CComms::Bcc(reply, 0), 0);
+}
+
+TEST(Comms, SleepMsecPausesAtLeastTheTime)
+{
+    auto start = Clock::now();
+    SleepMsec(30);
+    EXPECT_GE(msSince(start), 30);
+}
+
+} // namespace
