@@ -1,0 +1,36 @@
+#pragma once
+// The 22 values of the configuration files as a table: key, file, kind and
+// the value the board uses when the file is absent, in the order the
+// configuration dialog lists them.
+#include <QString>
+#include <vector>
+
+#include "WebServerConfig.h"
+
+enum class ConfigFieldKind { Text, Switch, Parity };
+
+struct ConfigField {
+    const char* key;
+    const char* file;
+    ConfigFieldKind kind;
+    QString WebServerConfig::*text; // Text fields
+    bool WebServerConfig::*flag;    // Switch fields
+    const char* absentValue;        // as it would stand in the file
+};
+
+const std::vector<ConfigField>& configFields();
+// The field whose key equals `key` without regard to case, or nullptr.
+const ConfigField* findConfigField(const QString& key);
+
+// "NONE", "EVEN", "ODD", or empty when none is chosen.
+QString parityText(Parity parity);
+// The value as it is written to its file ("YES"/"NO" for switches).
+QString fieldText(const WebServerConfig& config, const ConfigField& field);
+
+// Applies a value read from a file: a switch is on only for "YES" (any case);
+// a parity that is not one of the three leaves the parity as it was.
+void applyReadValue(WebServerConfig& config, const ConfigField& field, const QString& value);
+
+// Sets a value given by the user. A switch takes YES or NO, a parity NONE,
+// EVEN, ODD or nothing (any case); false for anything else.
+bool setFieldText(WebServerConfig& config, const ConfigField& field, const QString& value);

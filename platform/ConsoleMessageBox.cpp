@@ -1,0 +1,27 @@
+#include "platform/ConsoleMessageBox.h"
+
+#include <mutex>
+
+namespace razo {
+
+ConsoleMessageBox::ConsoleMessageBox(std::FILE* out, bool assumeYes)
+    : m_out(out), m_assumeYes(assumeYes)
+{
+}
+
+MsgAnswer ConsoleMessageBox::ask(const MessageRequest& request)
+{
+    // Windows texts may end lines with "\r\n"; a terminal wants "\n".
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+
+    static std::mutex printing;
+    std::lock_guard lock(printing);
+    std::fprintf(m_out, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(m_out);
+    return m_assumeYes ? acceptingAnswer(request.buttons) : decliningAnswer(request.buttons);
+}
+
+} // namespace razo

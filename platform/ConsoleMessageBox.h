@@ -1,0 +1,22 @@
+#pragma once
+// A message box for the command-line tool: prints the text to a stream and
+// answers without asking, either going ahead (--yes) or declining.
+#include <cstdio>
+
+#include "platform/MessageBox.h"
+
+namespace razo {
+
+class ConsoleMessageBox : public MessageBox {
+public:
+    explicit ConsoleMessageBox(std::FILE* out = stderr, bool assumeYes = false);
+
+    MsgAnswer ask(const MessageRequest& request) override;
+    void setAssumeYes(bool assumeYes) { m_assumeYes = assumeYes; }
+
+private:
+    std::FILE* m_out;
+    bool m_assumeYes;
+};
+
+} // namespace razo
