@@ -60,7 +60,9 @@ SettingsStore::SettingsStore(const QString& iniFile)
 
 SettingsStore::~SettingsStore()
 {
-    sync();
+    // A store that was only read leaves no file behind.
+    if (m_written)
+        sync();
 }
 
 QString SettingsStore::qtKey(const QString& section, const QString& key) const
@@ -99,6 +101,7 @@ bool SettingsStore::contains(const QString& section, const QString& key) const
 
 void SettingsStore::ensurePrivateFile()
 {
+    m_written = true;
     if (!m_fileChecked && !QFileInfo::exists(m_fileName))
         createPrivate(m_fileName);
     m_fileChecked = true;

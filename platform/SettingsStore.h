@@ -48,6 +48,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QString m_fileName;
     bool m_fileChecked = false;
+    bool m_written = false;
 };
 
 } // namespace razo

@@ -1,0 +1,14 @@
+#include "CliCommand.h"
+
+namespace cli {
+
+const std::vector<CliCommand>& commandTable()
+{
+    static const std::vector<CliCommand> table = {
+        configCommand,
+        settingsCommand,
+    };
+    return table;
+}
+
+} // namespace cli
