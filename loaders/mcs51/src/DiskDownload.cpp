@@ -1,0 +1,122 @@
+#include "DiskDownload.h"
+
+#include "DiskLink.h"
+#include "PortSession.h"
+#include "Reporter.h"
+#include "TesselCodes.h"
+#include "TesselTexts.h"
+#include "razo/DiskFrame.h"
+#include "razo/ImageFile.h"
+#include "razo/ProgressSteps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tessel {
+
+namespace {
+constexpr size_t DiskImageCapacity = 0x80000; // the 8051 board's disk: 512 KB
+constexpr int DiskBaud = 115200;
+constexpr int DiskTimeoutMs = 1000;
+constexpr int BoardStartMs = 100;
+constexpr int ClosingPulseMs = 100;
+
+// One Write per block; 0 or the export's result (texts already sent).
+int writeBlocks(DiskLink& disk, Reporter& reporter, const std::vector<unsigned char>& image, size_t size)
+{
+    razo::ProgressSteps progress(static_cast<long>(size));
+    for (size_t address = 0; address < size; address += razo::kDiskBlockSize) {
+        if (reporter.stopAsked())
+            break;
+        const size_t length = std::min<size_t>(razo::kDiskBlockSize, size - address);
+        DiskOutcome out = disk.write(static_cast<uint32_t>(address), image.data() + address, length);
+        SleepMsec(5);
+        reporter.say("%s", out.text.c_str());
+        if (out.rc != code::kOk) {
+            if (code::isIncompleteReply(out.rc)) {
+                reporter.say(text::IncompleteReply, out.rc);
+                return out.rc;
+            }
+            reporter.say(text::DownloadError, out.rc);
+            return code::kErrTransfer;
+        }
+        if (!reporter.stopAsked())
+            reporter.note(progress.blockDone(static_cast<long>(address)));
+    }
+    return code::kOk;
+}
+
+int eraseAndWrite(PortSession& session, Reporter& reporter, const std::vector<unsigned char>& image, size_t size,
+                  const char* path)
+{
+    CComms& port = session.port();
+    if (int rc = port.SetRTS(); rc != code::kOk) {
+        reporter.say(text::ProgramModeFailed, rc, rc, std::strerror(rc));
+        return code::kErrProgramMode;
+    }
+    reporter.initial();
+    reporter.say(text::WaitingForBoard);
+    SleepMsec(BoardStartMs);
+    if (int rc = port.PurgeRcvBuffer(); rc != code::kOk) {
+        reporter.say(text::PurgeFailed, rc);
+        return code::kErrPurge;
+    }
+    DiskLink disk(port);
+    reporter.say(text::HddSetType);
+    DiskOutcome out = disk.handshake();
+    reporter.say("%s", out.text.c_str());
+    if (out.rc != code::kOk)
+        return out.rc;
+    reporter.say(text::HddErasing);
+    out = disk.erase();
+    reporter.say("%s", out.text.c_str());
+    if (out.rc != code::kOk)
+        return out.rc;
+    reporter.say(text::HddSetType);
+    out = disk.handshake();
+    reporter.say("%s", out.text.c_str());
+    if (out.rc != code::kOk)
+        return out.rc;
+    port.SetTimeOut(DiskTimeoutMs);
+    reporter.say(text::Downloading, path);
+    return writeBlocks(disk, reporter, image, size);
+}
+
+// A pulse on RTS restarts the board into its program.
+void closeDisk(PortSession& session)
+{
+    CComms& port = session.port();
+    port.SetRTS();
+    SleepMsec(ClosingPulseMs);
+    port.ResetRTS();
+    SleepMsec(ClosingPulseMs);
+    port.Deinstall();
+}
+} // namespace
+
+int downloadDisk(const LoaderSettings& settings, const char* imagePath)
+{
+    Reporter reporter;
+    PortSession session(settings);
+    std::vector<unsigned char> image(DiskImageCapacity, 0xFF);
+    size_t size = 0;
+    if (int rc = razo::ReadImageFile(imagePath, image.data(), image.size(), &size)) {
+        reporter.say(text::LoadFailed, imagePath ? imagePath : "", rc);
+        closeDisk(session);
+        return code::kErrLoadFile;
+    }
+    int rc = code::kOk;
+    if (session.open(DiskBaud, DiskTimeoutMs)) {
+        rc = eraseAndWrite(session, reporter, image, size, imagePath);
+    } else {
+        reporter.say(text::CannotOpenPort, session.port().CurrPortName());
+        reporter.say(text::CheckPort);
+    }
+    if (reporter.stopAsked())
+        reporter.say(text::Canceled);
+    closeDisk(session);
+    return rc;
+}
+
+} // namespace tessel

@@ -1,0 +1,10 @@
+#pragma once
+// TESSEL_HDD_Download: write a raw disk image onto the 8051 board's disk
+// through the board loader's disk protocol.
+#include "razo/loader_types.h"
+
+namespace tessel {
+
+int downloadDisk(const LoaderSettings& settings, const char* imagePath);
+
+} // namespace tessel

@@ -1,0 +1,30 @@
+#pragma once
+// One export's serial port: the CComms object and the copy of the caller's
+// settings whose baud rate the loader changes while it searches for the board.
+#include "comms/CComms.h"
+#include "razo/loader_types.h"
+
+namespace tessel {
+
+class PortSession {
+public:
+    explicit PortSession(const LoaderSettings& settings);
+
+    CComms& port() { return m_port; }
+    int baud() const { return m_settings.baud; }
+
+    // Opens the port at baud; true when it is usable.
+    bool open(int baud, int timeoutMs);
+    // Closes the port and opens it again at baud (the board restarts on it).
+    void reopen(int baud);
+    // Refreshes the settings copy from the port, so messages show the rate
+    // the port really runs at.
+    void readBack();
+
+
+private:
+    CComms m_port;
+    comm_settings m_settings;
+};
+
+} // namespace tessel
