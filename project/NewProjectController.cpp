@@ -1,0 +1,75 @@
+#include "NewProjectController.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/RecentProjects.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "project/FolderTree.h"
+#include "project/ProjectNames.h"
+#include "project/ProjectTexts.h"
+
+namespace razo {
+
+NewProjectController::NewProjectController()
+{
+    readDestinations(m_destinations);
+}
+
+QString NewProjectController::initialProjectName() const
+{
+    return ProjectTexts::defaultProjectName;
+}
+
+QString NewProjectController::initialDestination() const
+{
+    return m_destinations.value(0);
+}
+
+QString NewProjectController::browseStartFolder(const QString& destinationText) const
+{
+    if (!destinationText.isEmpty() && QFileInfo(destinationText).isDir()) return destinationText;
+    const QString examples = ProjectNames::childPath(programFolder(), QStringLiteral("Examples"));
+    return QFileInfo(examples).isDir() ? examples : programFolder();
+}
+
+QString NewProjectController::templateFolder()
+{
+    return QDir::currentPath() + QStringLiteral("/Templates/Simple");
+}
+
+NewProjectController::Outcome NewProjectController::create(const QString& destinationText,
+                                                           const QString& projectName)
+{
+    const QString destination = ProjectNames::dropOneTrailingSeparator(destinationText);
+    // Without a destination the project would land in the file-system root.
+    if (destination.trimmed().isEmpty()) {
+        messageBox().show(ProjectTexts::noDestination, MsgButtons::Ok, MsgIcon::Warning);
+        return Outcome::KeepOpen;
+    }
+    // Recorded before the name is checked: a refused attempt keeps it too.
+    addDestination(destination);
+    readDestinations(m_destinations);
+
+    if (!ProjectNames::isValidProjectName(projectName)) {
+        messageBox().show(ProjectTexts::invalidProjectName);
+        return Outcome::KeepOpen;
+    }
+
+    const QString project = ProjectNames::childPath(destination, projectName);
+    if (!QFileInfo(project).isDir()) createFolderPath(project);
+
+    const QString source = templateFolder();
+    if (QFileInfo(source).isDir()) {
+        // The copy's outcome is not reported: whatever arrived is the project.
+        CopyFolderTree(source, project);
+        m_createdProject = project;
+    } else {
+        messageBox().show(ProjectTexts::templateMissing.arg(source));
+        m_createdProject.clear();
+    }
+    return Outcome::Close;
+}
+
+} // namespace razo

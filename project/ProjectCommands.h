@@ -1,0 +1,42 @@
+#pragma once
+// The commands that change the project folder from inside the program:
+// New Project, Open Project, New (file), Add Files to Project, Rename,
+// Delete, Make File(s) Hidden and opening a file (double-click). They act on
+// the workspace's listed folder and selection, ask through the message box
+// and ProjectPrompts, and start programs through ProgramLauncher.
+#include <QString>
+
+namespace razo {
+
+class ProgramLauncher;
+class ProjectPrompts;
+class ProjectWorkspace;
+
+class ProjectCommands {
+public:
+    // Installs finishRename() as the model's rename handler.
+    ProjectCommands(ProjectWorkspace& workspace, ProjectPrompts& prompts, ProgramLauncher& launcher);
+    ~ProjectCommands();
+
+    void newProject();
+    void openProject();
+    void newFile();
+    void addFiles();
+    // Starts in-place editing when exactly one item is selected.
+    void renameFile();
+    // End of the in-place edit of `row`: moves the file; true accepts the name.
+    bool finishRename(int row, const QString& newName);
+    void deleteSelected();
+    void hideSelected();
+    // Double-click: opens the one selected item.
+    void openItem();
+
+private:
+    void addOneFile(const QString& source);
+
+    ProjectWorkspace& m_workspace;
+    ProjectPrompts& m_prompts;
+    ProgramLauncher& m_launcher;
+};
+
+} // namespace razo

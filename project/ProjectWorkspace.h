@@ -1,0 +1,114 @@
+#pragma once
+// The project view's state without any widget: the project and listed
+// folders, the download port and drive chosen in the target bar, the busy
+// flag of board operations, the file list with its selection, the selected
+// size and the capacity check, and the watcher that keeps the list in step
+// with the folder. CSitepackView shows model() with selectionModel().
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QItemSelectionModel;
+class QTimer;
+
+namespace razo {
+
+class FolderWatcher;
+class ProjectFileModel;
+
+class ProjectWorkspace : public QObject {
+    Q_OBJECT
+public:
+    explicit ProjectWorkspace(QObject* parent = nullptr);
+    ~ProjectWorkspace() override;
+
+    // Full path without trailing separator; empty while no project is open.
+    QString projectFolder() const { return m_projectFolder; }
+    // The folder whose files the list shows.
+    QString listedFolder() const { return m_listedFolder; }
+    // Full path of a file of the listed folder.
+    QString filePath(const QString& name) const;
+
+    // Makes `folder` the project without asking: both folders set, the
+    // folder watched, the list refreshed. Settings and recent list untouched.
+    void loadProject(const QString& folder);
+    // The folder chosen in Open Project's browser: as loadProject, then the
+    // setting lastOpenedDir and the top of the recent-project list.
+    void openChosenFolder(const QString& chosen);
+    // A project made by New Project: as loadProject, then lastOpenedDir.
+    void openCreatedProject(const QString& folder);
+    // A recent-project command: an existing folder opens as with Open
+    // Project; a missing one is dropped from the recent list silently.
+    void openRecentProject(const QString& folder);
+    // Where Open Project's browser starts: "Examples" in the program folder
+    // when it exists, else the program folder.
+    static QString browseStartFolder();
+
+    // Rebuilds the list from listedFolder (clearing the selection) and
+    // announces the caption "Tarvimax Razoziraz" + listedFolder.
+    void refreshList();
+    QString caption() const;
+
+    // Target bar state.
+    int comPortIndex() const { return m_comPortIndex; }
+    void setComPort(int index) { m_comPortIndex = index; }
+    int driveIndex() const { return m_driveIndex; }
+    void setDriveIndex(int index) { m_driveIndex = index; }
+    // Board and drive code of the current selection (the main window keeps
+    // them up to date; ARM board and MultiMediaCard until it does).
+    bool isArmBoard() const { return m_armBoard; }
+    void setArmBoard(bool arm) { m_armBoard = arm; }
+    int driveCode() const { return m_driveCode; }
+    void setDriveCode(int code) { m_driveCode = code; }
+
+    // Set while a board or FTP operation runs.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+
+    ProjectFileModel* model() const { return m_model; }
+    QItemSelectionModel* selectionModel() const { return m_selection; }
+    QStringList fileNames() const;
+    // Selected rows and names, in list order.
+    QList<int> selectedRows() const;
+    QStringList selectedNames() const;
+    // Selects exactly the items with these names (others are deselected).
+    void setSelectedNames(const QStringList& names);
+    void selectAll();
+    void deselectAll();
+
+    // Total size in bytes of the selected items (32-bit count).
+    quint32 selectedSize() const;
+    // "Selected Size: ... Bytes" / "Selected Size: ... KB".
+    QString selectedSizeText() const;
+    // Whether the selection fits on the board disk chosen in the target bar
+    // with the diskSize setting.
+    bool selectionFits() const;
+
+    // The watcher itself, for callers that need to know what is watched.
+    FolderWatcher* watcher() const { return m_watcher; }
+
+signals:
+    // The main window caption to show.
+    void captionChanged(const QString& caption);
+    // The list was rebuilt.
+    void listRefreshed();
+    void busyChanged(bool busy);
+
+private:
+    void setFolders(const QString& folder);
+    void scheduleRefresh();
+
+    QString m_projectFolder;
+    QString m_listedFolder;
+    int m_comPortIndex = 0;
+    int m_driveIndex = 0;
+    bool m_armBoard = true;
+    int m_driveCode = 3;
+    bool m_busy = false;
+    ProjectFileModel* m_model = nullptr;
+    QItemSelectionModel* m_selection = nullptr;
+    FolderWatcher* m_watcher = nullptr;
+    QTimer* m_refreshTimer = nullptr;
+};
+
+} // namespace razo
