@@ -1,0 +1,24 @@
+#pragma once
+// Opening and closing shared by the three disk exports: the port at 115200
+// baud, DTR asserted while the board loader runs, and the closing DTR pulse
+// that leaves the board in run mode.
+#include "comms/CComms.h"
+#include "razo/loader_types.h"
+
+namespace varnik {
+
+class DiskConnection {
+public:
+    // Returns 0, 2143 (port unusable, reported) or 2120 (DTR failed, reported).
+    // announce: send "Communication port is initialized." once the port is open.
+    int open(const LoaderSettings& settings, bool announce);
+    // pauseFirst: wait 100 ms before the pulse (all but VARNIK_HDD_VerifyVolume).
+    void close(bool pauseFirst);
+    CComms& port() { return m_port; }
+
+private:
+    CComms m_port;
+    bool m_programMode = false;
+};
+
+} // namespace varnik
