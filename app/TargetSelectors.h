@@ -1,0 +1,46 @@
+#pragma once
+// Entries of the main window's target bar (board, drive and port selectors)
+// and the board/drive tests that the view and the board commands use.
+// No widgets: the target bar fills its drop-down lists from these tables.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace TargetSelectors {
+
+// Drive codes the board operations use.
+enum DriveCode { DriveRam = 0, DriveFlash = 1, DriveEeprom = 2, DriveMmc = 3, DriveDataFlash = 4 };
+
+struct DriveEntry {
+    QString text;
+    int code;
+};
+
+struct PortEntry {
+    QString text; // "COMn"
+    int index;    // zero-based: n - 1
+};
+
+inline constexpr int BoardMcs51 = 0;
+inline constexpr int BoardArm = 1;
+
+// Board selector texts; the position is the setting targetBoard.
+QStringList boardNames();
+QString mcs51BoardName();
+QString armBoardName();
+
+// The 8051 board exactly when the text equals its name (case-insensitive);
+// anything else, an empty selection included, counts as the ARM board.
+bool isArmBoardText(const QString& selectedText);
+
+std::vector<DriveEntry> driveEntries(bool armBoard);
+// Drive code of a drive selector position; 3 (MultiMediaCard) for none.
+int driveCodeAt(bool armBoard, int position);
+
+// Port entries for the port numbers present, in the selector's order: sorted
+// alphabetically as text, so COM10 stands before COM2.
+std::vector<PortEntry> portEntries(const std::vector<int>& numbers);
+// Port numbers that the serial component reports.
+std::vector<int> presentPorts();
+
+} // namespace TargetSelectors

@@ -1,0 +1,39 @@
+#include "AboutDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/AppConstants.h"
+
+AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About Tarvimax Razoziraz"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    m_version = new QLabel(versionLine, this);
+    m_build = new QLabel(buildLine, this);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(m_version);
+    texts->addWidget(m_build);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addLayout(texts);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+}
+
+QString AboutDialog::versionText() const { return m_version->text(); }
+QString AboutDialog::buildText() const { return m_build->text(); }
+
+std::unique_ptr<AboutDialog> AboutDialog::forApplication(QWidget* parent)
+{
+    return std::make_unique<AboutDialog>(
+        QString::fromLatin1(razo::kAppTitle) + QStringLiteral(". Ver. ") + QString::fromLatin1(razo::kAppVersion),
+        QStringLiteral("Build: ") + QString::fromLatin1(razo::kAppBuildDate), parent);
+}

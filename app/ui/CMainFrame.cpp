@@ -1,0 +1,259 @@
+#include "CMainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "AboutDialog.h"
+#include "CSitepackView.h"
+#include "OptionsDialog.h"
+#include "config/WebServerConfig.h"
+#include "platform/ProgramFolder.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectWorkspace.h"
+#include "CTargetBar.h"
+#include "CommandAvailability.h"
+#include "CommandIds.h"
+#include "CommandTable.h"
+
+CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    m_targetBar = new CTargetBar(this);
+    addToolBar(Qt::TopToolBarArea, m_targetBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_view = new CSitepackView(this);
+    setCentralWidget(m_view);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    m_view->setContextMenu(m_editMenu, [this] { updateCommandStates(); });
+    connect(m_view, &CSitepackView::busyChanged, this, &CMainFrame::updateCommandStates);
+    installViewCommands();
+
+    m_targetBar->fillPorts(ports, comPort);
+    m_targetBar->fillBoards(targetBoard);
+    connectSelectors();
+    onBoardChanged();
+    m_view->setComPort(selectedPortIndex());
+    m_view->setDriveIndex(m_targetBar->driveSelector()->currentIndex());
+    resize(760, 520);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::makeAction(int command)
+{
+    const CommandInfo* info = CommandTable::find(command);
+    auto* action = new QAction(QString::fromUtf8(info->text), this);
+    action->setStatusTip(CommandTable::statusTip(*info));
+    action->setToolTip(CommandTable::toolTip(*info));
+    action->setData(command);
+    connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    m_actions.insert(command, action);
+    return action;
+}
+
+void CMainFrame::buildMenus()
+{
+    auto addItems = [this](QMenu* menu, std::initializer_list<int> commands) {
+        for (int command : commands) {
+            if (command == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(makeAction(command));
+        }
+        // Items are greyed by the view's state whenever a menu opens.
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addItems(file, {ID_FILE_NEW, 0});
+    m_recentMenu = file->addMenu(QStringLiteral("Recent Projects"));
+    addItems(file, {0, ID_APP_EXIT});
+    m_editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    addItems(m_editMenu, {ID_EDIT_SELECT_ALL, ID_EDIT_DESELECT_ALL, 0, ID_EDIT_RENAME, ID_EDIT_DELETE,
+                          ID_EDIT_MAKE_HIDDEN, 0, ID_EDIT_UPDATE_FTP, ID_EDIT_UPDATE_COM});
+    addItems(menuBar()->addMenu(QStringLiteral("Project")),
+             {ID_PROJECT_NEW, ID_PROJECT_OPEN, 0, ID_PROJECT_ADD_FILES, 0, ID_PROJECT_PUBLISH, 0,
+              ID_PROJECT_CONFIGURATION});
+    addItems(menuBar()->addMenu(QStringLiteral("Tools")),
+             {ID_TOOLS_FIRMWARE_UPGRADE, ID_TOOLS_FORMAT_DISK, ID_TOOLS_COPY_CONFIG, 0, ID_TOOLS_OPTIONS});
+    addItems(menuBar()->addMenu(QStringLiteral("&View")), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
+    addItems(menuBar()->addMenu(QStringLiteral("&Help")), {ID_APP_ABOUT, ID_HELP_OPEN});
+    connect(m_recentMenu, &QMenu::triggered, this, [this](QAction* item) { runCommand(item->data().toInt()); });
+
+    action(ID_EDIT_SELECT_ALL)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    action(ID_FILE_NEW)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    action(ID_EDIT_DELETE)->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The list view owns Delete and Ctrl+A while it has the focus; elsewhere the window does.
+    for (int command : {ID_EDIT_SELECT_ALL, ID_FILE_NEW, ID_EDIT_DELETE})
+        action(command)->setShortcutContext(Qt::WindowShortcut);
+    for (int command : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        action(command)->setCheckable(true);
+        action(command)->setChecked(true);
+    }
+}
+
+void CMainFrame::buildToolBar()
+{
+    m_toolBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setIconSize(QSize(21, 21));
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    action(ID_FILE_NEW)->setIcon(icon(QStyle::SP_FileIcon));
+    action(ID_PROJECT_ADD_FILES)->setIcon(icon(QStyle::SP_FileDialogNewFolder));
+    action(ID_PROJECT_PUBLISH)->setIcon(icon(QStyle::SP_ArrowUp));
+    action(ID_PROJECT_CONFIGURATION)->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    m_toolBar->addAction(action(ID_FILE_NEW));
+    m_toolBar->addAction(action(ID_PROJECT_ADD_FILES));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(action(ID_PROJECT_PUBLISH));
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(action(ID_PROJECT_CONFIGURATION));
+
+    setCommandHandler(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(action(ID_VIEW_TOOLBAR)->isChecked()); });
+    connect(m_toolBar, &QToolBar::visibilityChanged, action(ID_VIEW_TOOLBAR), &QAction::setChecked);
+}
+
+void CMainFrame::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    m_sizePane = new QLabel(this);
+    m_sizePane->setObjectName(QStringLiteral("selectedSizePane"));
+    m_sizePane->setMinimumWidth(
+        m_sizePane->fontMetrics().horizontalAdvance(QStringLiteral("Selected Size: 00000000000000000 Bytes")));
+    bar->addPermanentWidget(m_sizePane);
+    // Lock-key indicators; the keyboard's lock state is not visible to the
+    // program on every platform, so they are shown greyed like idle indicators.
+    for (const char* name : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(QString::fromLatin1(name), this);
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+    }
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
+        if (text.isEmpty())
+            bar->showMessage(CommandTable::idlePrompt());
+    });
+    bar->showMessage(CommandTable::idlePrompt());
+    setCommandHandler(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(action(ID_VIEW_STATUS_BAR)->isChecked()); });
+    connect(m_view, &CSitepackView::selectionSizeMayHaveChanged, this, &CMainFrame::updateSelectedSizePane);
+    updateSelectedSizePane();
+}
+
+void CMainFrame::connectSelectors()
+{
+    connect(m_targetBar->boardSelector(), &QComboBox::currentIndexChanged, this, &CMainFrame::onBoardChanged);
+    connect(m_targetBar->portSelector(), &QComboBox::currentIndexChanged, this,
+            [this] { m_view->setComPort(selectedPortIndex()); });
+    connect(m_targetBar->driveSelector(), &QComboBox::currentIndexChanged, this, [this](int position) {
+        m_view->setDriveIndex(position);
+        m_view->setBoard(isArmBoard(), driveCode());
+    });
+}
+
+void CMainFrame::onBoardChanged()
+{
+    const bool arm = isArmBoard();
+    m_targetBar->fillDrives(arm);
+    m_view->setDriveIndex(m_targetBar->driveSelector()->currentIndex());
+    m_view->setBoard(arm, driveCode());
+    emit boardChanged(arm);
+    m_view->refreshList();
+    updateCommandStates();
+}
+
+void CMainFrame::installViewCommands()
+{
+    razo::ProjectWorkspace* workspace = m_view->workspace();
+    setCommandHandler(ID_FILE_NEW, [this] { m_view->commands().newFile(); });
+    setCommandHandler(ID_EDIT_SELECT_ALL, [workspace] { workspace->selectAll(); });
+    setCommandHandler(ID_EDIT_DESELECT_ALL, [workspace] { workspace->deselectAll(); });
+    setCommandHandler(ID_EDIT_RENAME, [this] { m_view->commands().renameFile(); });
+    setCommandHandler(ID_EDIT_DELETE, [this] { m_view->commands().deleteSelected(); });
+    setCommandHandler(ID_EDIT_MAKE_HIDDEN, [this] { m_view->commands().hideSelected(); });
+    setCommandHandler(ID_PROJECT_NEW, [this] { m_view->commands().newProject(); });
+    setCommandHandler(ID_PROJECT_OPEN, [this] { m_view->commands().openProject(); });
+    setCommandHandler(ID_PROJECT_ADD_FILES, [this] { m_view->commands().addFiles(); });
+    setCommandHandler(ID_PROJECT_CONFIGURATION, [this] { m_view->configuration(); });
+    setCommandHandler(ID_APP_EXIT, [this] { close(); });
+    setCommandHandler(ID_HELP_OPEN, [this] { showHelp(); });
+    setCommandHandler(ID_APP_ABOUT, [this] { AboutDialog::forApplication(this)->exec(); });
+    setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
+}
+
+void CMainFrame::showOptions()
+{
+    const QString folder = m_view->workspace()->projectFolder();
+    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), isArmBoard(), this);
+    dialog.exec();
+}
+
+void CMainFrame::showHelp()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(razo::programFolder() + QStringLiteral("/sitepackhelp/help.html")));
+}
+
+bool CMainFrame::isArmBoard() const { return m_targetBar->isArmBoard(); }
+int CMainFrame::driveCode() const { return m_targetBar->driveCode(); }
+int CMainFrame::selectedPortIndex() const { return m_targetBar->selectedPortIndex(); }
+
+void CMainFrame::setCommandHandler(int command, Handler handler) { m_handlers.insert(command, std::move(handler)); }
+
+void CMainFrame::runCommand(int command)
+{
+    // A command that is greyed cannot run, even through a shortcut or the context menu.
+    if (QAction* item = action(command); item && !item->isEnabled())
+        return;
+    if (command >= ID_RECENT_FIRST && command <= ID_RECENT_LAST) {
+        openRecent(command);
+        return;
+    }
+    if (const auto handler = m_handlers.value(command))
+        handler();
+}
+
+void CMainFrame::openRecent(int command)
+{
+    for (QAction* item : m_recentMenu->actions()) {
+        if (item->data().toInt() == command) {
+            if (!item->text().isEmpty())
+                m_view->openRecent(item->text());
+            return;
+        }
+    }
+}
+
+void CMainFrame::rebuildRecentMenu(const QStringList& folders)
+{
+    m_recentMenu->clear();
+    for (int i = 0; i < folders.size() && ID_RECENT_FIRST + i <= ID_RECENT_LAST; ++i) {
+        QAction* item = m_recentMenu->addAction(folders[i]);
+        item->setData(ID_RECENT_FIRST + i);
+    }
+}
+
+void CMainFrame::updateCommandStates()
+{
+    const bool busy = m_view->isBusy();
+    const bool arm = isArmBoard();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        it.value()->setEnabled(CommandAvailability::isEnabled(it.key(), busy, arm));
+}
+
+void CMainFrame::updateSelectedSizePane() { m_sizePane->setText(m_view->selectedSizeText()); }
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    emit closingWithPort(selectedPortIndex());
+    QMainWindow::closeEvent(event);
+}

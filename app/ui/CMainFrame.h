@@ -1,0 +1,76 @@
+#pragma once
+// The main window: menus, toolbar, status bar and target bar around the
+// project view. Commands are dispatched through a table of handlers keyed by
+// command identifier, so later features plug their handlers in.
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+#include <vector>
+
+class CSitepackView;
+class CTargetBar;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    using Handler = std::function<void()>;
+
+    // comPort and targetBoard are the saved settings the selectors start from.
+    CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CSitepackView* view() const { return m_view; }
+    CTargetBar* targetBar() const { return m_targetBar; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QLabel* selectedSizePane() const { return m_sizePane; }
+    QAction* action(int command) const { return m_actions.value(command); }
+    QMenu* recentMenu() const { return m_recentMenu; }
+    QMenu* editMenu() const { return m_editMenu; }
+
+    bool isArmBoard() const;
+    int driveCode() const;
+    int selectedPortIndex() const;
+
+    void setCommandHandler(int command, Handler handler);
+    void runCommand(int command);
+
+    // Refills "Recent Projects" with one item per folder: command 20000 + position.
+    void rebuildRecentMenu(const QStringList& folders);
+    // Greys or enables every command by the view's busy flag and the board.
+    void updateCommandStates();
+    void updateSelectedSizePane();
+
+signals:
+    // The board selector changed; armBoard tells which board is shown now.
+    void boardChanged(bool armBoard);
+    // The window is closing; the selected port's index (-1 for none).
+    void closingWithPort(int comPortIndex);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* makeAction(int command);
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void connectSelectors();
+    void onBoardChanged();
+    void showHelp();
+    void showOptions();
+    void installViewCommands();
+    void openRecent(int command);
+
+    CSitepackView* m_view = nullptr;
+    CTargetBar* m_targetBar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_sizePane = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMap<int, QAction*> m_actions;
+    QMap<int, Handler> m_handlers;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The window's message boxes: a QMessageBox with the program's caption, the
+// requested icon and buttons. Questions from worker threads are shown on the
+// user-interface thread without an owner window while the worker waits.
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/MessageBox.h"
+
+class QtMessageBox : public razo::MessageBox {
+public:
+    explicit QtMessageBox(QWidget* owner = nullptr);
+
+    void setOwner(QWidget* owner) { m_owner = owner; }
+    razo::MsgAnswer ask(const razo::MessageRequest& request) override;
+
+private:
+    razo::MsgAnswer askHere(const razo::MessageRequest& request);
+
+    QPointer<QWidget> m_owner;
+};

@@ -1,0 +1,129 @@
+#include "RazozirazApp.h"
+
+#include <QComboBox>
+#include <ctime>
+
+#include "CMainFrame.h"
+#include "CSitepackView.h"
+#include "WelcomeDialog.h"
+#include "app/ActivityLog.h"
+#include "app/AppConstants.h"
+#include "app/AppSettings.h"
+#include "app/RecentProjects.h"
+#include "app/TargetSelectors.h"
+#include "project/ProjectCommands.h"
+
+namespace {
+
+std::string now()
+{
+    char stamp[64] = {};
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::strftime(stamp, sizeof stamp, razo::kRunTimeFormat, &local);
+    return stamp;
+}
+
+} // namespace
+
+RazozirazApp::RazozirazApp() : m_runDialog([](QDialog& dialog) { return dialog.exec(); }) {}
+
+RazozirazApp::~RazozirazApp()
+{
+    setRecentMenuHook({});
+    razo::setMessageBox(nullptr);
+}
+
+void RazozirazApp::setPorts(std::vector<int> ports) { m_ports = std::move(ports); }
+
+bool RazozirazApp::initInstance()
+{
+    razo::setMessageBox(&m_messageBox);
+    loadSettings();
+    logBlack("</ br></ br>");
+    logGreen("%s started at %s", razo::kAppTitle, now().c_str());
+    logBlack("Load configuration parameters");
+
+    createMainFrame();
+    if (!m_frame)
+        return false;
+    m_frame->setWindowTitle(QString::fromLatin1(razo::kAppTitle));
+    m_frame->show();
+
+    logBlack("Start Autoupdate thread.");
+    if (m_startUpdateAgent)
+        m_startUpdateAgent(*m_frame);
+
+    setRecentMenuHook([this] { rebuildRecentMenu(); });
+    rebuildRecentMenu();
+
+    if (CSitepackView* view = m_frame->view()) {
+        logBlack("Set COM port: COM%d", appSettings().comPort + 1);
+        view->setComPort(appSettings().comPort);
+    }
+    if (appSettings().showWelcomeWindow)
+        runWelcome();
+    return true;
+}
+
+void RazozirazApp::createMainFrame()
+{
+    AppSettings& settings = appSettings();
+    m_frame = std::make_unique<CMainFrame>(m_ports ? *m_ports : TargetSelectors::presentPorts(), settings.comPort,
+                                           settings.targetBoard);
+    m_messageBox.setOwner(m_frame.get());
+    // The board-change reaction ran while the window was made: a stored board
+    // outside the list counts as the ARM board from now on.
+    settings.targetBoard = m_frame->isArmBoard() ? razo::kBoardArm : razo::kBoardMcs51;
+    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](bool arm) {
+        appSettings().targetBoard = arm ? razo::kBoardArm : razo::kBoardMcs51;
+    });
+    QObject::connect(m_frame.get(), &CMainFrame::closingWithPort, m_frame.get(),
+                     [](int index) { appSettings().comPort = index; });
+}
+
+void RazozirazApp::rebuildRecentMenu()
+{
+    if (!m_frame)
+        return;
+    QStringList folders;
+    readRecent(folders);
+    m_frame->rebuildRecentMenu(folders);
+}
+
+void RazozirazApp::runWelcome()
+{
+    AppSettings& settings = appSettings();
+    WelcomeDialog dialog(!settings.lastOpenedDir.isEmpty(), settings.showWelcomeWindow != 0,
+                         [](bool show) {
+                             appSettings().showWelcomeWindow = show ? 1 : 0;
+                             saveSettings();
+                         },
+                         m_frame.get());
+    CSitepackView* view = m_frame->view();
+    if (m_runDialog(dialog) != QDialog::Accepted || !view)
+        return;
+    switch (dialog.choice()) {
+    case WelcomeDialog::CreateNew:
+        logBlack("Create new project");
+        view->commands().newProject();
+        break;
+    case WelcomeDialog::OpenExisting:
+        logBlack("Open existing project");
+        view->commands().openProject();
+        break;
+    case WelcomeDialog::OpenRecent:
+        logBlack("Load project: %s", settings.lastOpenedDir.toLocal8Bit().constData());
+        view->loadProject(settings.lastOpenedDir);
+        break;
+    }
+}
+
+int RazozirazApp::exitInstance(int exitCode)
+{
+    logBlack("</ br>");
+    logGreen("%s finished at %s", razo::kAppTitle, now().c_str());
+    saveSettings();
+    return exitCode;
+}

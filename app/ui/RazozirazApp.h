@@ -1,0 +1,47 @@
+#pragma once
+// The life of the program: start-up (settings, first log lines, main
+// window, update agent, recent menu, port, welcome dialog) and shutdown
+// (last log lines, settings saved).
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "QtMessageBox.h"
+
+class CMainFrame;
+
+class RazozirazApp {
+public:
+    // Shows a modal dialog and returns its result; tests answer instead.
+    using DialogRunner = std::function<int(QDialog&)>;
+    // Starts the update agent with the main window; empty until that feature exists.
+    using UpdateAgentStarter = std::function<void(CMainFrame&)>;
+
+    RazozirazApp();
+    ~RazozirazApp();
+
+    void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+    void setUpdateAgentStarter(UpdateAgentStarter starter) { m_startUpdateAgent = std::move(starter); }
+    // Ports the target bar offers; the serial component's list unless set.
+    void setPorts(std::vector<int> ports);
+
+    // Start-up; false when the main window could not be made.
+    bool initInstance();
+    // Shutdown; the settings are saved. Returns the exit code.
+    int exitInstance(int exitCode);
+
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+
+private:
+    void createMainFrame();
+    void rebuildRecentMenu();
+    void runWelcome();
+
+    DialogRunner m_runDialog;
+    UpdateAgentStarter m_startUpdateAgent;
+    std::optional<std::vector<int>> m_ports;
+    QtMessageBox m_messageBox;
+    std::unique_ptr<CMainFrame> m_frame;
+};

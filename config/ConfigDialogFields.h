@@ -1,0 +1,25 @@
+#pragma once
+// The configuration dialog's fields by configuration key: which value of
+// WebServerConfig each edit, check box and the parity list shows.
+#include <QString>
+#include <QStringList>
+
+#include "config/WebServerConfig.h"
+
+namespace ConfigDialogFields {
+
+// Text keys ("IP", "GATE", ...) and switch keys ("LCD", "KEY4X4", "DEBUG", "I2CSLAVERCV").
+QStringList textKeys();
+QStringList switchKeys();
+
+QString text(const WebServerConfig& config, const QString& key);
+void setText(WebServerConfig& config, const QString& key, const QString& value);
+bool isOn(const WebServerConfig& config, const QString& key);
+void setOn(WebServerConfig& config, const QString& key, bool on);
+
+// The parity list: "NONE", "EVEN", "ODD"; -1 = nothing chosen.
+QStringList parityChoices();
+int parityIndex(const WebServerConfig& config);
+void setParityIndex(WebServerConfig& config, int index);
+
+} // namespace ConfigDialogFields

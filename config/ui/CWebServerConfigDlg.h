@@ -1,0 +1,40 @@
+#pragma once
+// "Web Server Configuration": edits the four configuration files of a
+// project folder. Reads them when it opens, writes all four on OK and stays
+// open when one cannot be written.
+#include <QDialog>
+#include <QMap>
+
+#include "config/WebServerConfig.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+class CWebServerConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CWebServerConfigDlg(const QString& projectFolder, QWidget* parent = nullptr);
+
+    // The edit of a text key ("IP", "GATE", ...), the check box of a switch key
+    // ("LCD", "KEY4X4", "DEBUG", "I2CSLAVERCV") and the parity list.
+    QLineEdit* edit(const QString& key) const { return m_edits.value(key); }
+    QCheckBox* check(const QString& key) const { return m_checks.value(key); }
+    QComboBox* parity() const { return m_parity; }
+
+    WebServerConfig values() const;
+    void accept() override;
+
+private:
+    QLineEdit* addEdit(class QFormLayout* form, const QString& label, const QString& key);
+    QCheckBox* addCheck(class QLayout* layout, const QString& label, const QString& key);
+    QWidget* buildLeftColumn();
+    QWidget* buildRightColumn();
+    void show(const WebServerConfig& config);
+    void openHelp();
+
+    QString m_folder;
+    QMap<QString, QLineEdit*> m_edits;
+    QMap<QString, QCheckBox*> m_checks;
+    QComboBox* m_parity = nullptr;
+};

@@ -1,0 +1,115 @@
+#include "CSitepackView.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "CWebServerConfigDlg.h"
+#include "DesktopLauncher.h"
+#include "FileIconDelegate.h"
+#include "QtProjectPrompts.h"
+#include "platform/MessageBox.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFileModel.h"
+#include "project/ProjectWorkspace.h"
+
+CSitepackView::CSitepackView(QWidget* parent)
+    : QListView(parent),
+      m_workspace(new razo::ProjectWorkspace(this)),
+      m_ownPrompts(std::make_unique<QtProjectPrompts>(this)),
+      m_ownLauncher(std::make_unique<DesktopLauncher>())
+{
+    setObjectName(QStringLiteral("sitepackView"));
+    setModel(m_workspace->model());
+    setSelectionModel(m_workspace->selectionModel());
+    setItemDelegate(new FileIconDelegate(this));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CSitepackView::selectionSizeMayHaveChanged);
+
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+
+    connect(m_workspace, &razo::ProjectWorkspace::captionChanged, this,
+            [this](const QString& caption) { window()->setWindowTitle(caption); });
+    connect(m_workspace, &razo::ProjectWorkspace::listRefreshed, this, &CSitepackView::selectionSizeMayHaveChanged);
+    connect(m_workspace, &razo::ProjectWorkspace::busyChanged, this, &CSitepackView::busyChanged);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { m_commands->openItem(); });
+    setServices(nullptr, nullptr);
+}
+
+CSitepackView::~CSitepackView() = default;
+
+void CSitepackView::setServices(razo::ProjectPrompts* prompts, razo::ProgramLauncher* launcher)
+{
+    m_commands = std::make_unique<razo::ProjectCommands>(*m_workspace, prompts ? *prompts : *m_ownPrompts,
+                                                         launcher ? *launcher : *m_ownLauncher);
+}
+
+void CSitepackView::setContextMenu(QMenu* menu, std::function<void()> beforeShow)
+{
+    m_contextMenu = menu;
+    m_beforeContextMenu = std::move(beforeShow);
+}
+
+void CSitepackView::setComPort(int index) { m_workspace->setComPort(index); }
+void CSitepackView::setDriveIndex(int index) { m_workspace->setDriveIndex(index); }
+
+void CSitepackView::setBoard(bool armBoard, int driveCode)
+{
+    m_workspace->setArmBoard(armBoard);
+    m_workspace->setDriveCode(driveCode);
+}
+
+void CSitepackView::refreshList() { m_workspace->refreshList(); }
+bool CSitepackView::isBusy() const { return m_workspace->isBusy(); }
+QString CSitepackView::selectedSizeText() const { return m_workspace->selectedSizeText(); }
+void CSitepackView::openRecent(const QString& folder) { m_workspace->openRecentProject(folder); }
+void CSitepackView::loadProject(const QString& folder) { m_workspace->loadProject(folder); }
+
+void CSitepackView::configuration()
+{
+    const QString folder = m_workspace->projectFolder();
+    if (folder.isEmpty()) {
+        razo::messageBox().show(QStringLiteral("Please select directory first"), razo::MsgButtons::Ok,
+                                razo::MsgIcon::Error);
+        return;
+    }
+    CWebServerConfigDlg dialog(folder, window());
+    if (dialog.exec() == QDialog::Accepted)
+        refreshList();
+}
+
+void CSitepackView::beginRename(int row)
+{
+    const QModelIndex index = model()->index(row, 0);
+    if (!index.isValid())
+        return;
+    setCurrentIndex(index);
+    edit(index);
+}
+
+void CSitepackView::mousePressEvent(QMouseEvent* event)
+{
+    // A right click on an item neither selects it nor changes the selection;
+    // the context menu follows on its own.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void CSitepackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_contextMenu)
+        return;
+    if (m_beforeContextMenu)
+        m_beforeContextMenu();
+    m_contextMenu->exec(event->globalPos());
+}
