@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BoardOptions.h"
+
+struct Options
+{
+    std::string board = "arm";
+    BoardOptions boardOptions;
+    std::vector<std::string> faults;
+    bool pace = false;
+    bool trace = false;
+    bool help = false;
+};
+
+// Parses argv; false and error on a bad command line.
+bool parseOptions(int argc, char **argv, Options &options, std::string &error);
+std::string helpText();
