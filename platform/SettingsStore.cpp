@@ -56,6 +56,11 @@ SettingsStore::SettingsStore() : SettingsStore(defaultFileName()) {}
 SettingsStore::SettingsStore(const QString& iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)), m_fileName(iniFile)
 {
+    // QSettings parses INI sections lazily and looks a key up in the section
+    // whose name sorts just before it: with a hand-written "[Settings\FTP]"
+    // after "[Settings]", "Settings/Good" would be sought in the FTP section
+    // and missed. Listing the keys once parses every section.
+    m_settings->allKeys();
 }
 
 SettingsStore::~SettingsStore()
