@@ -39,7 +39,7 @@ void RazozirazApp::setPorts(std::vector<int> ports) { m_ports = std::move(ports)
 
 bool RazozirazApp::initInstance()
 {
-    razo::setMessageBox(&m_messageBox);
+    razo::setMessageBox(m_box);
     loadSettings();
     logBlack("</ br></ br>");
     logGreen("%s started at %s", razo::kAppTitle, now().c_str());

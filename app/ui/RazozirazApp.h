@@ -24,6 +24,9 @@ public:
 
     void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
     void setUpdateAgentStarter(UpdateAgentStarter starter) { m_startUpdateAgent = std::move(starter); }
+    // The message box the program uses (tests answer from a script); the
+    // window's own Qt box unless set.
+    void setMessageBox(razo::MessageBox* box) { m_box = box; }
     // Ports the target bar offers; the serial component's list unless set.
     void setPorts(std::vector<int> ports);
 
@@ -43,5 +46,6 @@ private:
     UpdateAgentStarter m_startUpdateAgent;
     std::optional<std::vector<int>> m_ports;
     QtMessageBox m_messageBox;
+    razo::MessageBox* m_box = &m_messageBox;
     std::unique_ptr<CMainFrame> m_frame;
 };

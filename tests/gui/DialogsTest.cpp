@@ -1,0 +1,312 @@
+// The dialogs: options, web-server configuration, new project and new file.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "CWebServerConfigDlg.h"
+#include "GuiTestEnv.h"
+#include "NewFileDialog.h"
+#include "NewProjectDialog.h"
+#include "OptionsDialog.h"
+#include "app/AppSettings.h"
+#include "app/RecentProjects.h"
+#include "config/WebServerConfig.h"
+#include "project/NewProjectController.h"
+#include "project/ProjectTexts.h"
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const char* const kConfigFiles[] = {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"};
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void optionsOkChecks_data();
+    void optionsOkChecks();
+    void optionsUnknownDiskSizeResetsEvenOnCancel();
+    void optionsUseProjectIp();
+    void optionsMcs51Board();
+    void optionsPortAndEditorReactions();
+    void configurationDefaultsInNewProject();
+    void configurationOkWritesAllFourFiles();
+    void configurationCancelWritesNothing();
+    void configurationFailedWriteKeepsDialogOpen();
+    void newProjectDialog();
+    void newFileDialog();
+};
+
+void DialogsTest::optionsOkChecks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("stores");
+    QTest::newRow("empty password") << "password" << "" << "You didn't eneter data in some fields. Your changes will "
+                                                          "not be applied."
+                                    << true << false;
+    QTest::newRow("empty host") << "host" << "" << "You didn't eneter data in some fields. Your changes will not be "
+                                                   "applied."
+                                << true << false;
+    QTest::newRow("delay 5") << "delay" << "5" << "Please enter an integer between 10 and 50." << false << false;
+    QTest::newRow("delay 51") << "delay" << "51" << "Please enter an integer between 10 and 50." << false << false;
+    QTest::newRow("port not a number") << "port" << "ftp" << "Please enter an integer." << false << false;
+    QTest::newRow("delay 50 stored") << "delay" << "50" << "" << true << true;
+}
+
+void DialogsTest::optionsOkChecks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(bool, closes);
+    QFETCH(bool, stores);
+    GuiTestEnv env;
+    const AppSettings before = appSettings();
+    OptionsDialog dialog(QString(), true);
+    QLineEdit* edit = field == "password" ? dialog.passwordEdit()
+                      : field == "host"   ? dialog.hostEdit()
+                      : field == "port"   ? dialog.portEdit()
+                                          : dialog.delayEdit();
+    edit->setText(value);
+    dialog.loginEdit()->setText(QStringLiteral("operator"));
+    dialog.accept();
+    QCOMPARE(env.box().lastText(), message);
+    QCOMPARE(dialog.result() == QDialog::Accepted, closes);
+    QCOMPARE(appSettings().login, stores ? QStringLiteral("operator") : before.login);
+    QCOMPARE(env.stored("Settings\\FTP", "Login"), stores ? QStringLiteral("operator") : QString());
+    if (stores)
+        QCOMPARE(env.stored("Settings", "InterpacketDelay"), value);
+    else
+        QCOMPARE(appSettings().interpacketDelay, before.interpacketDelay);
+}
+
+void DialogsTest::optionsUnknownDiskSizeResetsEvenOnCancel()
+{
+    GuiTestEnv env;
+    appSettings().diskSize = 100;
+    OptionsDialog dialog(QString(), true);
+    QCOMPARE(dialog.diskList()->currentText(), QStringLiteral("Default"));
+    dialog.reject();
+    QCOMPARE(appSettings().diskSize, 0);
+
+    appSettings().diskSize = 32772;
+    OptionsDialog again(QString(), true);
+    QCOMPARE(again.diskList()->currentText(), QStringLiteral("32 MB"));
+    again.diskList()->setCurrentText(QStringLiteral("2 MB"));
+    again.accept();
+    QCOMPARE(env.stored("Settings", "DiskSize"), QStringLiteral("2048"));
+}
+
+void DialogsTest::optionsUseProjectIp()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("project", {});
+    QFile config(folder + "/config.txt");
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("#CONFIGURATION\n ip : 192.168.1.5 # the board\n");
+    config.close();
+    appSettings().useIpFromProject = 1;
+    appSettings().host = QStringLiteral("10.0.0.1");
+
+    OptionsDialog dialog(ReadProjectIp(folder), true);
+    QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("192.168.1.5"));
+    QVERIFY(!dialog.hostEdit()->isEnabled());
+    dialog.useIpBox()->click(); // untick: the edit comes back with its text
+    QVERIFY(dialog.hostEdit()->isEnabled());
+    QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("192.168.1.5"));
+    dialog.hostEdit()->setText(QStringLiteral("10.1.1.1"));
+    dialog.useIpBox()->click();
+    QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("192.168.1.5"));
+    dialog.accept();
+    QCOMPARE(env.stored("Settings\\FTP", "Host"), QStringLiteral("192.168.1.5"));
+
+    // Without an IP in the project the stored host is shown and the box cleared.
+    OptionsDialog noIp(QString(), true);
+    QVERIFY(!noIp.useIpBox()->isChecked());
+    QVERIFY(noIp.hostEdit()->isEnabled());
+    QCOMPARE(noIp.hostEdit()->text(), QStringLiteral("192.168.1.5"));
+}
+
+void DialogsTest::optionsMcs51Board()
+{
+    GuiTestEnv env;
+    appSettings().publishMethod = 2;
+    OptionsDialog dialog(QString(), false);
+    QCOMPARE(dialog.methodList()->count(), 1);
+    QCOMPARE(dialog.methodList()->currentText(), QStringLiteral("Publish Disk Image through COM port"));
+    QVERIFY(!dialog.methodList()->isEnabled());
+    for (QWidget* widget : {static_cast<QWidget*>(dialog.hostEdit()), static_cast<QWidget*>(dialog.portEdit()),
+                            static_cast<QWidget*>(dialog.loginEdit()), static_cast<QWidget*>(dialog.passwordEdit()),
+                            static_cast<QWidget*>(dialog.useIpBox())})
+        QVERIFY(!widget->isEnabled());
+    dialog.accept();
+    QCOMPARE(appSettings().publishMethod, 0);
+
+    OptionsDialog arm(QString(), true);
+    QCOMPARE(arm.methodList()->count(), 2);
+    QCOMPARE(arm.methodList()->currentText(), QStringLiteral("Publish Files through COM port"));
+    arm.methodList()->setCurrentIndex(1);
+    arm.accept();
+    QCOMPARE(env.stored("Settings", "PublishMethod"), QStringLiteral("2"));
+}
+
+void DialogsTest::optionsPortAndEditorReactions()
+{
+    GuiTestEnv env;
+    appSettings().useInternalEditor = 1;
+    appSettings().externalEditor = QStringLiteral("/usr/bin/ed");
+    OptionsDialog dialog(QString(), true);
+    QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
+    dialog.portEdit()->setText(QStringLiteral("0"));
+    dialog.portEditingFinished();
+    QCOMPARE(env.box().lastText(), QStringLiteral("Please enter positive integer value."));
+    QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
+
+    QVERIFY(!dialog.editorEdit()->isEnabled());
+    QVERIFY(!dialog.browseButton()->isEnabled());
+    dialog.internalBox()->click(); // unticked: the stored path comes back, editable
+    QVERIFY(dialog.editorEdit()->isEnabled());
+    QVERIFY(dialog.browseButton()->isEnabled());
+    QCOMPARE(dialog.editorEdit()->text(), QStringLiteral("/usr/bin/ed"));
+    dialog.editorEdit()->setText(QStringLiteral("/opt/pages/edit"));
+    dialog.internalBox()->click(); // ticked again: the path is kept in memory at once
+    QVERIFY(!dialog.editorEdit()->isEnabled());
+    QCOMPARE(appSettings().externalEditor, QStringLiteral("/opt/pages/edit"));
+    dialog.reject();
+    QCOMPARE(appSettings().externalEditor, QStringLiteral("/opt/pages/edit"));
+    QCOMPARE(env.stored("Settings", "UserDefinedHTMLEditor"), QString());
+}
+
+void DialogsTest::configurationDefaultsInNewProject()
+{
+    GuiTestEnv env;
+    CWebServerConfigDlg dialog(env.makeFolder("fresh", {}));
+    const QList<std::pair<const char*, const char*>> expected = {
+        {"IP", "192.168.0.1"}, {"GATE", "192.168.0.9"}, {"NETMASK", "255.255.255.0"}, {"SLIDE", "32"},
+        {"ACTIVITY", "60"}, {"TIMER", "5"}, {"RETRIES", "3"}, {"PORT", "80"}, {"USER", "ANONYMOUS"},
+        {"PASSWORD", "RERIZ"}, {"BAUD", "19200"}, {"INDEX", "default.asp"}, {"NOTFOUND", "nf.htm"},
+        {"FTP_LOGIN", ""}, {"FTP_PASSWORD", ""}, {"FTP_PORT", "21"}, {"FTP_DATAPORT", "2131"}};
+    for (const auto& [key, value] : expected)
+        QCOMPARE(dialog.edit(key)->text(), QString::fromLatin1(value));
+    QCOMPARE(dialog.parity()->currentText(), QStringLiteral("NONE"));
+    QVERIFY(dialog.check("DEBUG")->isChecked());
+    for (const char* key : {"LCD", "KEY4X4", "I2CSLAVERCV"})
+        QVERIFY(!dialog.check(key)->isChecked());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Web Server Configuration"));
+}
+
+void DialogsTest::configurationOkWritesAllFourFiles()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("written", {});
+    const QString reference = env.makeFolder("reference", {});
+    WebServerConfig expected = LoadWebServerConfig(reference);
+    expected.ip.clear();
+    expected.lcd = true;
+    QVERIFY(WriteWebServerConfig(reference, expected));
+
+    CWebServerConfigDlg dialog(folder);
+    dialog.edit("IP")->clear();
+    dialog.check("LCD")->setChecked(true);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    for (const char* name : kConfigFiles)
+        QCOMPARE(readFile(folder + '/' + name), readFile(reference + '/' + name));
+    QVERIFY(readFile(folder + "/config.txt").contains("\nIP:\t# IP ADDRESS\n"));
+}
+
+void DialogsTest::configurationCancelWritesNothing()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("untouched", {});
+    CWebServerConfigDlg dialog(folder);
+    dialog.edit("USER")->setText(QStringLiteral("admin"));
+    dialog.reject();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void DialogsTest::configurationFailedWriteKeepsDialogOpen()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("locked", {{"config_ftp.txt", 4}});
+    QVERIFY(QFile::setPermissions(folder + "/config_ftp.txt", QFile::ReadOwner | QFile::ReadGroup));
+    CWebServerConfigDlg dialog(folder);
+    dialog.edit("FTP_LOGIN")->setText(QStringLiteral("board"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(env.box().count(), 1);
+    QVERIFY(env.box().lastText().startsWith(QStringLiteral("Cannot open extra FTP config file (")));
+    QCOMPARE(dialog.edit("FTP_LOGIN")->text(), QStringLiteral("board"));
+    QCOMPARE(readFile(folder + "/config_ftp.txt"), QByteArray("xxxx"));
+    QVERIFY(!QFile::exists(folder + "/config.txt"));
+}
+
+void DialogsTest::newProjectDialog()
+{
+    GuiTestEnv env;
+    const QString destination = env.makeFolder("web", {});
+    addDestination(env.root());
+    addDestination(destination);
+    const QString templates = env.makeFolder("cwd/Templates/Simple", {{"default.asp", 20}});
+    const QString oldCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.root() + "/cwd"));
+
+    razo::NewProjectController controller;
+    NewProjectDialog dialog(controller);
+    QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("NewProject"));
+    QCOMPARE(dialog.destinationBox()->count(), 2);
+    QCOMPARE(dialog.destinationBox()->currentText(), destination);
+
+    dialog.nameEdit()->setText(QStringLiteral("Site?"));
+    dialog.createButton()->click();
+    QCOMPARE(env.box().lastText(), razo::ProjectTexts::invalidProjectName);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    dialog.nameEdit()->setText(QStringLiteral("Site 1"));
+    dialog.destinationBox()->setCurrentText(destination + '/');
+    dialog.createButton()->click();
+    QDir::setCurrent(oldCwd);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(controller.createdProject(), destination + "/Site 1");
+    QVERIFY(QFile::exists(destination + "/Site 1/default.asp"));
+    QStringList history;
+    readDestinations(history);
+    QCOMPARE(history.value(0), destination);
+}
+
+void DialogsTest::newFileDialog()
+{
+    GuiTestEnv env;
+    NewFileDialog dialog(QStringLiteral("/srv/site"));
+    QCOMPARE(dialog.typeList()->count(), 3);
+    QCOMPARE(dialog.typeIndex(), 0);
+    QCOMPARE(dialog.typeList()->item(2)->text(), QStringLiteral("HTML File"));
+    QVERIFY(dialog.locationEdit()->isReadOnly());
+    QCOMPARE(dialog.locationEdit()->text(), QStringLiteral("/srv/site"));
+    dialog.typeList()->clearSelection();
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.typeList()->setCurrentRow(2);
+    dialog.nameEdit()->setText(QStringLiteral("index"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.typeIndex(), 2);
+    QCOMPARE(dialog.name(), QStringLiteral("index"));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,48 @@
+#include "GuiTestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/AppSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+
+GuiTestEnv::GuiTestEnv() : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    appSettings() = AppSettings{};
+    loadSettings();
+    razo::setMessageBox(&m_box);
+}
+
+GuiTestEnv::~GuiTestEnv()
+{
+    razo::setMessageBox(nullptr);
+    qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+}
+
+QString GuiTestEnv::stored(const QString& section, const QString& key) const
+{
+    razo::SettingsStore store;
+    return store.readString(section, key);
+}
+
+void GuiTestEnv::store(const QString& section, const QString& key, const QString& value)
+{
+    razo::SettingsStore store;
+    store.writeString(section, key, value);
+    store.sync();
+}
+
+QString GuiTestEnv::makeFolder(const QString& name, std::initializer_list<std::pair<const char*, int>> files)
+{
+    const QString folder = m_dir.path() + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    for (const auto& [file, size] : files) {
+        QFile out(folder + QLatin1Char('/') + QLatin1String(file));
+        out.open(QIODevice::WriteOnly);
+        out.write(QByteArray(size, 'x'));
+    }
+    return folder;
+}

@@ -1,0 +1,434 @@
+// The main window: menus, prompts, greying, target selectors, the recent
+// menu, start-up with the welcome dialog and shutdown.
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <pty.h>
+#include <unistd.h>
+
+#include "CMainFrame.h"
+#include "CSitepackView.h"
+#include "CTargetBar.h"
+#include "GuiTestEnv.h"
+#include "RazozirazApp.h"
+#include "WelcomeDialog.h"
+#include "app/AppSettings.h"
+#include "app/CommandIds.h"
+#include "app/RecentProjects.h"
+#include "app/TargetSelectors.h"
+#include "project/ProjectWorkspace.h"
+
+namespace {
+
+QStringList menuItems(QMenu* menu)
+{
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return items;
+}
+
+QStringList comboTexts(QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+// The program as it starts, with scripted message boxes, the given ports and
+// a welcome dialog that is cancelled unless a test answers it otherwise.
+std::unique_ptr<RazozirazApp> makeApp(GuiTestEnv& env, std::vector<int> ports = {})
+{
+    auto app = std::make_unique<RazozirazApp>();
+    app->setMessageBox(&env.box());
+    app->setPorts(std::move(ports));
+    app->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    return app;
+}
+
+} // namespace
+
+// Receives what QDesktopServices would hand to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menusHoldEveryItemInOrder();
+    void promptsSplitIntoStatusTipAndToolTip_data();
+    void promptsSplitIntoStatusTipAndToolTip();
+    void shortcutsSelectAllAndNew();
+    void openingAMenuGreysByBusyAndBoard();
+    void portSelectorOrderAndSavedPort_data();
+    void portSelectorOrderAndSavedPort();
+    void portsComeFromTheSerialComponent();
+    void boardChangeRefillsDrivesAndRefreshes();
+    void boardOutOfRangeCountsAsArm();
+    void selectedSizePaneFollowsSelection();
+    void helpOpensTheInstalledPage();
+    void configurationWithoutProjectAsksForAFolder();
+    void firstStartShowsWelcomeWithoutRecentChoice();
+    void welcomeCheckBoxIsStoredEvenOnCancel();
+    void welcomeOpensMostRecentProject();
+    void recentMenuOpensAndReordersProjects();
+    void recentMenuDropsDeletedFolderSilently();
+    void shutdownStoresSelectedPort();
+};
+
+void MainFrameTest::menusHoldEveryItemInOrder()
+{
+    GuiTestEnv env;
+    CMainFrame frame({}, 0, 1);
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    QStringList titles;
+    for (QAction* menu : menus)
+        titles << menu->text();
+    QCOMPARE(titles, (QStringList{"&File", "Edit", "Project", "Tools", "&View", "&Help"}));
+    const QList<QStringList> expected = {
+        {"New", "-", "Recent Projects", "-", "E&xit"},
+        {"Select All", "Deselect All", "-", "Rename", "Delete", "Make File(s) Hidden", "-",
+         "Update File(s) (Use FTP)", "Update File(s) (Use COM)"},
+        {"New Project", "Open Project", "-", "Add Files to Project", "-", "Publish Project", "-", "Configuration"},
+        {"Firmware Upgrade", "Format Disk", "Copy Configuration Files", "-", "Options..."},
+        {"&Toolbar", "&Status Bar"},
+        {"&About Tarvimax Razoziraz", "Tarvimax Razoziraz Help"},
+    };
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(menuItems(menus[i]->menu()), expected[i]);
+    QCOMPARE(frame.view()->window()->windowTitle().left(18), QStringLiteral("Tarvimax Razoziraz"));
+}
+
+void MainFrameTest::promptsSplitIntoStatusTipAndToolTip_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("statusTip");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("new") << int(ID_FILE_NEW) << "Create a new file" << "New";
+    QTest::newRow("backslash, no tooltip") << int(ID_EDIT_SELECT_ALL) << "Select all file in the project\\Select All"
+                                           << "";
+    QTest::newRow("delete") << int(ID_EDIT_DELETE) << "Delete Selected File(s)\\Delete" << "";
+    QTest::newRow("hidden") << int(ID_EDIT_MAKE_HIDDEN)
+                            << "Set HIDDEN attribute to selected files. This makes files invisible on server side "
+                               "for users."
+                            << "Make File(s) Hidden";
+    QTest::newRow("configuration") << int(ID_PROJECT_CONFIGURATION) << "Edit Project Configuration"
+                                   << "Configuration";
+    QTest::newRow("options") << int(ID_TOOLS_OPTIONS) << "Open Razoziraz Options Window" << "Razoziraz Options";
+    QTest::newRow("help") << int(ID_HELP_OPEN) << "Open Razoziraz Help System" << "Open Help";
+}
+
+void MainFrameTest::promptsSplitIntoStatusTipAndToolTip()
+{
+    QFETCH(int, command);
+    QFETCH(QString, statusTip);
+    QFETCH(QString, toolTip);
+    GuiTestEnv env;
+    CMainFrame frame({}, 0, 1);
+    QCOMPARE(frame.action(command)->statusTip(), statusTip);
+    // Without a tooltip of its own an action shows its text (Qt's fallback).
+    QCOMPARE(frame.action(command)->toolTip(), toolTip.isEmpty() ? frame.action(command)->text() : toolTip);
+    QCOMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Ready"));
+}
+
+void MainFrameTest::shortcutsSelectAllAndNew()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("site", {{"a.htm", 1}, {"b.htm", 2}, {"c.txt", 3}});
+    CMainFrame frame({}, 0, 1);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCOMPARE(frame.action(ID_FILE_NEW)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    frame.view()->loadProject(folder);
+    QTest::keyClick(&frame, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(frame.view()->workspace()->selectedNames(), (QStringList{"a.htm", "b.htm", "c.txt"}));
+}
+
+void MainFrameTest::openingAMenuGreysByBusyAndBoard()
+{
+    GuiTestEnv env;
+    CMainFrame frame({}, 0, 1);
+    QMenu* tools = frame.menuBar()->actions()[3]->menu();
+    frame.view()->workspace()->setBusy(true);
+    emit frame.editMenu()->aboutToShow();
+    for (int command : {ID_EDIT_SELECT_ALL, ID_EDIT_RENAME, ID_EDIT_UPDATE_COM, ID_TOOLS_OPTIONS, ID_FILE_NEW,
+                        ID_PROJECT_PUBLISH})
+        QVERIFY2(!frame.action(command)->isEnabled(), qPrintable(QString::number(command)));
+    QVERIFY(frame.action(ID_APP_ABOUT)->isEnabled());
+    // Toolbar buttons are enabled exactly when no board operation runs.
+    for (QAction* button : frame.toolBar()->actions())
+        QVERIFY(button->isSeparator() || !button->isEnabled());
+
+    frame.view()->workspace()->setBusy(false);
+    frame.targetBar()->boardSelector()->setCurrentIndex(0); // 8051 board
+    emit tools->aboutToShow();
+    QVERIFY(frame.action(ID_TOOLS_FIRMWARE_UPGRADE)->isEnabled());
+    QVERIFY(frame.action(ID_TOOLS_OPTIONS)->isEnabled());
+    for (int command : {ID_TOOLS_FORMAT_DISK, ID_TOOLS_COPY_CONFIG, ID_EDIT_UPDATE_FTP, ID_EDIT_UPDATE_COM})
+        QVERIFY(!frame.action(command)->isEnabled());
+    for (QAction* button : frame.toolBar()->actions())
+        QVERIFY(button->isEnabled());
+
+    // A greyed command does not run through its shortcut or the command table either.
+    bool ran = false;
+    frame.setCommandHandler(ID_TOOLS_FORMAT_DISK, [&ran] { ran = true; });
+    frame.runCommand(ID_TOOLS_FORMAT_DISK);
+    QVERIFY(!ran);
+}
+
+void MainFrameTest::portSelectorOrderAndSavedPort_data()
+{
+    QTest::addColumn<QList<int>>("ports");
+    QTest::addColumn<int>("comPort");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("1 3 10, saved COM3") << QList<int>{1, 3, 10} << 2 << QStringList{"COM1", "COM10", "COM3"}
+                                        << "COM3";
+    QTest::newRow("1 2, saved COM3 absent") << QList<int>{1, 2} << 2 << QStringList{"COM1", "COM2"} << "";
+    QTest::newRow("no ports") << QList<int>{} << 0 << QStringList{} << "";
+}
+
+void MainFrameTest::portSelectorOrderAndSavedPort()
+{
+    QFETCH(QList<int>, ports);
+    QFETCH(int, comPort);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, selected);
+    GuiTestEnv env;
+    CMainFrame frame(std::vector<int>(ports.begin(), ports.end()), comPort, 1);
+    QComboBox* selector = frame.targetBar()->portSelector();
+    QCOMPARE(comboTexts(selector), entries);
+    QCOMPARE(selector->currentIndex() < 0 ? QString() : selector->currentText(), selected);
+    QCOMPARE(frame.selectedPortIndex(), selected.isEmpty() ? -1 : comPort);
+    if (!entries.isEmpty()) {
+        selector->setCurrentIndex(0);
+        QCOMPARE(frame.view()->workspace()->comPortIndex(), 0); // COM1 reaches the view
+    }
+}
+
+void MainFrameTest::portsComeFromTheSerialComponent()
+{
+    // COM1, COM3 and COM10 named through the environment, on real pseudo-terminals.
+    int masters[3];
+    char names[3][64];
+    const int numbers[3] = {1, 3, 10};
+    for (int i = 0; i < 3; ++i) {
+        int slave = -1;
+        QVERIFY(openpty(&masters[i], &slave, names[i], nullptr, nullptr) == 0);
+        ::close(slave);
+        qputenv(qPrintable(QStringLiteral("RAZOZIRAZ_COM%1").arg(numbers[i])), names[i]);
+    }
+    const std::vector<int> present = TargetSelectors::presentPorts();
+    for (int n : numbers)
+        QVERIFY2(std::find(present.begin(), present.end(), n) != present.end(), qPrintable(QString::number(n)));
+    for (int i = 0; i < 3; ++i) {
+        qunsetenv(qPrintable(QStringLiteral("RAZOZIRAZ_COM%1").arg(numbers[i])));
+        ::close(masters[i]);
+    }
+}
+
+void MainFrameTest::boardChangeRefillsDrivesAndRefreshes()
+{
+    GuiTestEnv env;
+    auto app = makeApp(env);
+    QVERIFY(app->initInstance());
+    CMainFrame* frame = app->mainFrame();
+    QCOMPARE(comboTexts(frame->targetBar()->driveSelector()),
+             (QStringList{"DATAFLASH ( 1M on  DUOPAK/ARM-E)", "MultiMediaCard ( 32M or higher on PX-60 )"}));
+    QCOMPARE(frame->driveCode(), 4);
+    QSignalSpy refreshed(frame->view()->workspace(), &razo::ProjectWorkspace::listRefreshed);
+    frame->targetBar()->boardSelector()->setCurrentText(QStringLiteral("Tarvi (DUOPAK/51-E)"));
+    QCOMPARE(comboTexts(frame->targetBar()->driveSelector()),
+             (QStringList{"RAM (512K on PX-40)", "Flash (512K on PX-40)", "MultiMediaCard ( 32M or higher on PX-60 )",
+                          "EEPROM (I2C on DUOPAK/51-E)"}));
+    QCOMPARE(frame->targetBar()->driveSelector()->currentText(), QStringLiteral("RAM (512K on PX-40)"));
+    QCOMPARE(appSettings().targetBoard, 0);
+    QVERIFY(!frame->isArmBoard());
+    QCOMPARE(refreshed.count(), 1);
+    frame->targetBar()->driveSelector()->setCurrentIndex(3);
+    QCOMPARE(frame->driveCode(), 2);
+    QCOMPARE(frame->view()->workspace()->driveCode(), 2);
+    QCOMPARE(frame->view()->workspace()->driveIndex(), 3);
+}
+
+void MainFrameTest::boardOutOfRangeCountsAsArm()
+{
+    GuiTestEnv env;
+    env.store("Settings", "TargetBoard", "7");
+    auto app = makeApp(env);
+    QVERIFY(app->initInstance());
+    QCOMPARE(app->mainFrame()->targetBar()->boardSelector()->currentIndex(), -1);
+    QVERIFY(app->mainFrame()->isArmBoard());
+    QCOMPARE(app->mainFrame()->targetBar()->driveSelector()->count(), 2);
+    QCOMPARE(appSettings().targetBoard, 1);
+}
+
+void MainFrameTest::selectedSizePaneFollowsSelection()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("sizes", {{"a.txt", 300}, {"b.txt", 500}, {"c.txt", 1000}});
+    CMainFrame frame({}, 0, 1);
+    frame.view()->loadProject(folder);
+    QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 0 Bytes"));
+    frame.view()->workspace()->setSelectedNames({"a.txt", "b.txt"});
+    QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 800 Bytes"));
+    frame.view()->workspace()->selectAll();
+    QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 1 KB"));
+    // A selection made with the mouse reaches the pane as well.
+    frame.view()->selectionModel()->select(frame.view()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 500 Bytes"));
+}
+
+void MainFrameTest::helpOpensTheInstalledPage()
+{
+    GuiTestEnv env;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    CMainFrame frame({}, 0, 1);
+    frame.action(ID_HELP_OPEN)->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("/sitepackhelp/help.html")));
+}
+
+void MainFrameTest::configurationWithoutProjectAsksForAFolder()
+{
+    GuiTestEnv env;
+    CMainFrame frame({}, 0, 1);
+    frame.action(ID_PROJECT_CONFIGURATION)->trigger();
+    QCOMPARE(env.box().count(), 1);
+    QCOMPARE(env.box().lastText(), QStringLiteral("Please select directory first"));
+    QCOMPARE(env.box().asked()[0].icon, razo::MsgIcon::Error);
+}
+
+void MainFrameTest::firstStartShowsWelcomeWithoutRecentChoice()
+{
+    GuiTestEnv env;
+    auto app = makeApp(env);
+    bool shown = false;
+    app->setDialogRunner([&shown](QDialog& dialog) {
+        auto& welcome = dynamic_cast<WelcomeDialog&>(dialog);
+        shown = true;
+        [&] {
+            QCOMPARE(welcome.windowTitle(), QStringLiteral("Welcome"));
+            QVERIFY(!welcome.button(WelcomeDialog::OpenRecent)->isEnabled());
+            QVERIFY(welcome.button(WelcomeDialog::OpenExisting)->isChecked());
+            QVERIFY(welcome.showAtStartupBox()->isChecked());
+        }();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(app->initInstance());
+    QVERIFY(shown);
+    QCOMPARE(appSettings().host, QStringLiteral("192.168.0.10"));
+    QCOMPARE(appSettings().targetBoard, 1);
+    QVERIFY(app->mainFrame()->view()->workspace()->projectFolder().isEmpty());
+    QCOMPARE(app->mainFrame()->windowTitle(), QStringLiteral("Tarvimax Razoziraz"));
+}
+
+void MainFrameTest::welcomeCheckBoxIsStoredEvenOnCancel()
+{
+    GuiTestEnv env;
+    auto app = makeApp(env);
+    app->setDialogRunner([](QDialog& dialog) {
+        dynamic_cast<WelcomeDialog&>(dialog).showAtStartupBox()->click();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(app->initInstance());
+    QCOMPARE(env.stored("Settings", "ShowWelcomeWindow"), QStringLiteral("0"));
+}
+
+void MainFrameTest::welcomeOpensMostRecentProject()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("last", {{"index.htm", 10}});
+    env.store("Settings", "LastOpenedDir", folder);
+    auto app = makeApp(env);
+    app->setDialogRunner([](QDialog& dialog) {
+        auto& welcome = dynamic_cast<WelcomeDialog&>(dialog);
+        if (!welcome.button(WelcomeDialog::OpenRecent)->isChecked())
+            return int(QDialog::Rejected);
+        welcome.accept();
+        return welcome.result();
+    });
+    QVERIFY(app->initInstance());
+    razo::ProjectWorkspace* workspace = app->mainFrame()->view()->workspace();
+    QCOMPARE(workspace->projectFolder(), folder);
+    QCOMPARE(workspace->fileNames(), QStringList{"index.htm"});
+    QCOMPARE(app->mainFrame()->windowTitle(), QStringLiteral("Tarvimax Razoziraz") + folder);
+    QStringList recent;
+    readRecent(recent);
+    QVERIFY(recent.isEmpty()); // loading the last project does not touch the recent list
+}
+
+void MainFrameTest::recentMenuOpensAndReordersProjects()
+{
+    GuiTestEnv env;
+    QStringList folders;
+    for (const char* name : {"p3", "p2", "p1"})
+        folders.prepend(env.makeFolder(name, {{"x.txt", 1}}));
+    for (int i = folders.size() - 1; i >= 0; --i)
+        addRecent(folders[i]); // p1 ends on top
+    env.store("Settings", "ShowWelcomeWindow", "0");
+    auto app = makeApp(env);
+    QVERIFY(app->initInstance());
+    QMenu* recent = app->mainFrame()->recentMenu();
+    QCOMPARE(menuItems(recent), folders);
+    QCOMPARE(recent->actions()[2]->data().toInt(), 20002);
+
+    recent->actions()[2]->trigger();
+    QCOMPARE(app->mainFrame()->view()->workspace()->projectFolder(), folders[2]);
+    QCOMPARE(appSettings().lastOpenedDir, folders[2]);
+    QCOMPARE(menuItems(recent), (QStringList{folders[2], folders[0], folders[1]}));
+    QCOMPARE(env.stored("Settings\\MRU", "ProjectPath01"), folders[2]);
+}
+
+void MainFrameTest::recentMenuDropsDeletedFolderSilently()
+{
+    GuiTestEnv env;
+    const QString keep = env.makeFolder("keep", {});
+    const QString gone = env.makeFolder("gone", {});
+    addRecent(keep);
+    addRecent(gone);
+    QVERIFY(QDir(gone).removeRecursively());
+    env.store("Settings", "ShowWelcomeWindow", "0");
+    auto app = makeApp(env);
+    QVERIFY(app->initInstance());
+    app->mainFrame()->recentMenu()->actions()[0]->trigger();
+    QCOMPARE(menuItems(app->mainFrame()->recentMenu()), QStringList{keep});
+    QCOMPARE(env.box().count(), 0);
+    QVERIFY(app->mainFrame()->view()->workspace()->projectFolder().isEmpty());
+    QCOMPARE(env.stored("Settings\\MRU", "ProjectPath02"), QString());
+}
+
+void MainFrameTest::shutdownStoresSelectedPort()
+{
+    GuiTestEnv env;
+    env.store("Settings", "ShowWelcomeWindow", "0");
+    env.store("Settings", "COMPort", "0");
+    auto app = makeApp(env, {1, 3, 10});
+    QVERIFY(app->initInstance());
+    app->mainFrame()->targetBar()->portSelector()->setCurrentText(QStringLiteral("COM10"));
+    app->mainFrame()->close();
+    QCOMPARE(app->exitInstance(0), 0);
+    QCOMPARE(env.stored("Settings", "COMPort"), QStringLiteral("9"));
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"
