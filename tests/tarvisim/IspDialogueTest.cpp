@@ -1,0 +1,132 @@
+// The LPC2000 ISP boot loader as a PC sees it on the wire.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "SimHarness.h"
+
+namespace {
+
+std::string text(const std::vector<uint8_t> &bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class IspDialogue : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.started());
+        port = std::make_unique<PtyClient>(sim.device());
+        ASSERT_TRUE(port->isOpen());
+    }
+
+    // Synchronises and turns echo off, checking each answer on the way.
+    void synchronise()
+    {
+        port->send("?");
+        ASSERT_EQ(port->readUntil("\r\n"), "Synchronized\r\n");
+        port->send("Synchronized\r\n");
+        ASSERT_EQ(port->readUntil("OK\r\n"), "Synchronized\r\nOK\r\n");
+        port->send("14746\r\n");
+        ASSERT_EQ(port->readUntil("OK\r\n"), "14746\r\nOK\r\n");
+        port->send("A 0\r\n");
+        ASSERT_EQ(port->readUntil("A 0\r\n0\r\n"), "A 0\r\n0\r\n");
+    }
+
+    std::string command(const std::string &line)
+    {
+        port->send(line + "\r\n");
+        return text(port->readQuiet(100ms));
+    }
+
+    ScratchDir dir;
+    SimProcess sim{{"--flash", dir.file("flash.bin")}};
+    std::unique_ptr<PtyClient> port;
+};
+
+} // namespace
+
+TEST_F(IspDialogue, EchoesCommandsUntilEchoIsTurnedOffAndAgainAfterAReset)
+{
+    port->send("?");
+    EXPECT_EQ(port->readUntil("\r\n"), "Synchronized\r\n");
+    port->send("Synchronized\r\n");
+    EXPECT_EQ(port->readUntil("OK\r\n"), "Synchronized\r\nOK\r\n");
+    port->send("14746\r\n");
+    EXPECT_EQ(port->readUntil("OK\r\n"), "14746\r\nOK\r\n");
+    EXPECT_EQ(command("J"), "J\r\n0\r\n67305253\r\n");
+    EXPECT_EQ(command("A 0"), "A 0\r\n0\r\n");
+    EXPECT_EQ(command("K"), "0\r\n12\r\n2\r\n");
+
+    // Closing the port drops DTR on a real board: the ROM starts over.
+    port->close();
+    std::this_thread::sleep_for(50ms);
+    port = std::make_unique<PtyClient>(sim.device());
+    synchronise();
+}
+
+TEST_F(IspDialogue, AnswersReturnCodesLikeTheRom)
+{
+    synchronise();
+    struct Step
+    {
+        const char *line;
+        const char *answer;
+    };
+    const Step steps[] = {
+        {"P 0 0", "0\r\n"},
+        {"E 0 0", "15\r\n"},                     // CMD_LOCKED before unlock
+        {"C 0 1073742336 4096", "15\r\n"},
+        {"U 30666", "16\r\n"},                   // INVALID_CODE: only 23130 unlocks
+        {"U 23130", "0\r\n"},
+        {"E 1 1", "9\r\n"},                      // SECTOR_NOT_PREPARED (0 was prepared)
+        {"P 2 1", "7\r\n"},                      // INVALID_SECTOR
+        {"P 0 27", "7\r\n"},
+        {"P 0", "12\r\n"},                       // PARAM_ERROR
+        {"P x y", "12\r\n"},
+        {"W 1073742337 4", "13\r\n"},            // ADDR_ERROR: not word aligned
+        {"W 1073742336 6", "6\r\n"},             // COUNT_ERROR
+        {"W 268435456 4", "14\r\n"},             // ADDR_NOT_MAPPED
+        {"C 4096 1073742336 4096", "9\r\n"},     // sector 1 not prepared
+        {"C 100 1073742336 256", "3\r\n"},       // DST_ADDR_ERROR
+        {"C 0 1073742336 100", "6\r\n"},
+        {"Z 1", "1\r\n"},                        // INVALID_COMMAND
+    };
+    for (const Step &step : steps)
+        EXPECT_EQ(command(step.line), step.answer) << step.line;
+}
+
+TEST_F(IspDialogue, WritesRamByChecksummedGroupsAndProgramsFlashOnlyByClearingBits)
+{
+    synchronise();
+    ASSERT_EQ(command("U 23130"), "0\r\n");
+    // 4 bytes F0 F0 F0 F0 in one uuencoded line; their sum is 960.
+    const std::string line = "$\\/#P\\```";
+    EXPECT_EQ(command("W 1073742336 4"), "0\r\n");
+    port->send(line + "\r\n");
+    EXPECT_EQ(command("961"), "RESEND\r\n");
+    port->send(line + "\r\n");
+    EXPECT_EQ(command("960"), "OK\r\n");
+    EXPECT_EQ(command("P 3 3"), "0\r\n");
+    EXPECT_EQ(command("E 3 3"), "0\r\n");
+    EXPECT_EQ(command("P 3 3"), "0\r\n");
+    EXPECT_EQ(command("C 12288 1073742336 256"), "0\r\n");
+
+    // 0F 0F 0F 0F copied without an erase: the cells end up 00.
+    EXPECT_EQ(command("W 1073742336 4"), "0\r\n");
+    port->send("$#P\\/#P``\r\n");
+    EXPECT_EQ(command("60"), "OK\r\n");
+    EXPECT_EQ(command("P 3 3"), "0\r\n");
+    EXPECT_EQ(command("C 12288 1073742336 256"), "0\r\n");
+    EXPECT_EQ(command("C 12288 1073742336 256"), "9\r\n"); // a copy uses up the prepare
+
+    std::vector<uint8_t> flash = readFile(dir.file("flash.bin"));
+    ASSERT_EQ(flash.size(), 0x80000u);
+    EXPECT_EQ(std::vector<uint8_t>(flash.begin() + 12288, flash.begin() + 12292), std::vector<uint8_t>(4, 0x00));
+    EXPECT_EQ(flash[12292], 0x00); // the rest of RAM was 0: 0xFF & 0 = 0
+    EXPECT_EQ(flash[12288 + 256], 0xFF);
+    EXPECT_EQ(flash[12287], 0xFF);
+}
