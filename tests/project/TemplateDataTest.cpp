@@ -1,0 +1,48 @@
+// The data installed in the program folder: the template's configuration
+// files are exactly what the program writes for a new project, and the
+// pages they name are there.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "ProjectTestSupport.h"
+#include "config/WebServerConfig.h"
+
+namespace {
+
+const QString binDir = QStringLiteral(RAZO_BIN_DIR);
+const QStringList configFiles = {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"};
+
+} // namespace
+
+TEST(TemplateData, ConfigurationFilesEqualTheDefaultsTheProgramWrites)
+{
+    test::Scratch dir;
+    const WebServerConfig defaults = LoadWebServerConfig(dir.path()); // no files: defaults
+    ASSERT_TRUE(WriteWebServerConfig(dir.path(), defaults));
+    const QString simple = binDir + "/Templates/Simple/";
+    for (const QString& name : configFiles)
+        EXPECT_EQ(test::readAll(simple + name), test::readAll(dir.at(name))) << name.toStdString();
+}
+
+TEST(TemplateData, TemplateAndExamplesHoldTheirPages)
+{
+    const QString simple = binDir + "/Templates/Simple/";
+    const WebServerConfig config = LoadWebServerConfig(simple);
+    EXPECT_TRUE(QFileInfo(simple + config.index).isFile());
+    EXPECT_TRUE(QFileInfo(simple + config.notFound).isFile());
+    EXPECT_TRUE(QFileInfo(simple + "style.css").isFile());
+    EXPECT_TRUE(test::readAll(simple + "logo.png").startsWith("\x89PNG\r\n\x1a\n"));
+
+    const QStringList examples = QDir(binDir + "/Examples").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(examples.isEmpty());
+    for (const QString& example : examples) {
+        const QString folder = binDir + "/Examples/" + example + "/";
+        const WebServerConfig exampleConfig = LoadWebServerConfig(folder);
+        EXPECT_TRUE(QFileInfo(folder + exampleConfig.index).isFile()) << example.toStdString();
+        for (const QString& name : configFiles)
+            EXPECT_TRUE(QFileInfo(folder + name).isFile()) << (example + "/" + name).toStdString();
+    }
+    EXPECT_TRUE(test::readAll(binDir + "/sitepackhelp/help.html").contains("Publish Project"));
+}

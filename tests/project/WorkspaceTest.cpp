@@ -1,0 +1,176 @@
+// The project view's state: opening projects, the list following the
+// folder by itself, selection sizes and the capacity check.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include "ProjectTestSupport.h"
+#include "app/AppSettings.h"
+#include "app/RecentProjects.h"
+#include "project/DiskCapacity.h"
+#include "project/FolderWatcher.h"
+#include "project/ProjectWorkspace.h"
+
+using namespace razo;
+
+namespace {
+
+QStringList recent()
+{
+    QStringList list;
+    readRecent(list);
+    return list;
+}
+
+} // namespace
+
+TEST(Workspace, LoadProjectListsWatchesAndLeavesSettingsAlone)
+{
+    test::Environment env;
+    test::Scratch dir;
+    dir.write("b.htm");
+    dir.write("A.htm");
+    ProjectWorkspace workspace;
+    QSignalSpy captions(&workspace, &ProjectWorkspace::captionChanged);
+
+    workspace.loadProject(dir.path() + "/");
+    EXPECT_EQ(workspace.projectFolder(), dir.path());
+    EXPECT_EQ(workspace.listedFolder(), dir.path());
+    EXPECT_EQ(workspace.fileNames(), (QStringList{"A.htm", "b.htm"}));
+    EXPECT_EQ(workspace.watcher()->watchedFolder(), dir.path());
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.last().at(0).toString(), "Tarvimax Razoziraz" + dir.path());
+    EXPECT_TRUE(appSettings().lastOpenedDir.isEmpty());
+    EXPECT_TRUE(recent().isEmpty());
+}
+
+TEST(Workspace, OpenChosenFolderRecordsLastDirAndRecentList)
+{
+    test::Environment env;
+    test::Scratch dir;
+    ProjectWorkspace workspace;
+    workspace.openChosenFolder(dir.path() + "/");
+    EXPECT_EQ(appSettings().lastOpenedDir, dir.path());
+    EXPECT_EQ(recent(), QStringList{dir.path()});
+
+    // The file-system root keeps its one separator.
+    workspace.openChosenFolder("/");
+    EXPECT_EQ(workspace.projectFolder(), "/");
+    EXPECT_EQ(workspace.filePath("etc"), "/etc");
+}
+
+TEST(Workspace, RecentProjectOpensOrIsDroppedWhenGone)
+{
+    test::Environment env;
+    test::Scratch dir;
+    const QString kept = dir.folder("kept");
+    const QString gone = dir.folder("gone");
+    addRecent(kept);
+    addRecent(gone);
+    QDir(gone).removeRecursively();
+    ProjectWorkspace workspace;
+
+    workspace.openRecentProject(gone);
+    EXPECT_TRUE(workspace.projectFolder().isEmpty());
+    EXPECT_EQ(recent(), QStringList{kept});
+
+    workspace.openRecentProject(kept);
+    EXPECT_EQ(workspace.projectFolder(), kept);
+    EXPECT_EQ(appSettings().lastOpenedDir, kept);
+}
+
+TEST(Workspace, FileCreatedOutsideAppearsByItself)
+{
+    test::Environment env;
+    test::Scratch dir;
+    ProjectWorkspace workspace;
+    workspace.loadProject(dir.path());
+    ASSERT_TRUE(workspace.fileNames().isEmpty());
+
+    dir.write("outside.htm", "x");
+    EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames() == QStringList{"outside.htm"}; }));
+
+    // A burst: the list ends up showing all of it, whatever refreshed between.
+    for (int i = 0; i < 50; ++i) dir.write(QString("f%1.txt").arg(i, 2, 10, QChar('0')));
+    QFile::remove(dir.at("outside.htm"));
+    EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames().size() == 50; }));
+    EXPECT_FALSE(workspace.fileNames().contains("outside.htm"));
+}
+
+TEST(Workspace, ReplacedWatchStopsFollowingTheOldFolder)
+{
+    test::Environment env;
+    test::Scratch dir;
+    const QString first = dir.folder("first");
+    const QString second = dir.folder("second");
+    ProjectWorkspace workspace;
+    workspace.loadProject(first);
+    dir.write("first/early.htm"); // queued for the old watch, not yet read
+    workspace.loadProject(second);
+    QSignalSpy refreshed(&workspace, &ProjectWorkspace::listRefreshed);
+
+    dir.write("first/late.htm");
+    test::waitFor([] { return false; }, 300);
+    EXPECT_EQ(refreshed.count(), 0);
+
+    dir.write("second/new.htm");
+    EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames() == QStringList{"new.htm"}; }));
+}
+
+TEST(Workspace, SelectedSizeAndPaneText)
+{
+    test::Environment env;
+    test::Scratch dir;
+    dir.sized("a.htm", 300);
+    dir.sized("b.htm", 500);
+    dir.sized("c.htm", 1000);
+    dir.sized("d.htm", 1247);
+    ProjectWorkspace workspace;
+    workspace.loadProject(dir.path());
+
+    EXPECT_EQ(workspace.selectedSizeText(), "Selected Size: 0 Bytes");
+    workspace.setSelectedNames({"a.htm", "b.htm"});
+    EXPECT_EQ(workspace.selectedSizeText(), "Selected Size: 800 Bytes");
+    workspace.setSelectedNames({"a.htm", "b.htm", "c.htm"});
+    EXPECT_EQ(workspace.selectedSizeText(), "Selected Size: 1 KB");
+    workspace.setSelectedNames({"b.htm", "d.htm"});
+    EXPECT_EQ(workspace.selectedSize(), 1747u);
+    workspace.selectAll();
+    EXPECT_EQ(workspace.selectedNames().size(), 4);
+    workspace.deselectAll();
+    EXPECT_EQ(workspace.selectedSize(), 0u);
+
+    // A refresh rebuilds the list and clears the selection.
+    workspace.setSelectedNames({"a.htm"});
+    workspace.refreshList();
+    EXPECT_TRUE(workspace.selectedNames().isEmpty());
+}
+
+TEST(Workspace, SelectionFitsTheChosenDisk)
+{
+    test::Environment env;
+    test::Scratch dir;
+    dir.sized("mega.bin", 1048576);
+    dir.sized("byte.bin", 1);
+    ProjectWorkspace workspace;
+    workspace.loadProject(dir.path());
+    workspace.setArmBoard(true);
+    workspace.setDriveCode(DriveDataFlash);
+    appSettings().diskSize = 0;
+
+    workspace.setSelectedNames({"mega.bin"});
+    EXPECT_TRUE(workspace.selectionFits());
+    workspace.setSelectedNames({"mega.bin", "byte.bin"});
+    EXPECT_FALSE(workspace.selectionFits());
+
+    workspace.setDriveCode(DriveMultiMediaCard);
+    appSettings().diskSize = 32772;
+    EXPECT_TRUE(workspace.selectionFits());
+
+    workspace.setArmBoard(false);
+    workspace.setDriveCode(DriveEeprom);
+    workspace.setSelectedNames({"mega.bin"});
+    EXPECT_FALSE(workspace.selectionFits()); // 512 KB whatever diskSize says
+}
