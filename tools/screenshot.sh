@@ -5,7 +5,7 @@
 # Installs the X tools it needs (xvfb, x11-apps, xdotool, netpbm) when run as root.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 bin=$build/bin
 out=$top/docs/screenshot.png
 
@@ -51,18 +51,18 @@ pids+=($!)
 # select every file so the selected-size pane shows something.
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^Welcome$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  window=$(xdotool search --onlyvisible --name '^Welcome$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "The welcome dialog did not appear" >&2; exit 1; }
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key --window "$window" Return
+# There is no window manager: focus the window directly and type into it.
+xdotool windowfocus --sync "$window"
+xdotool key Return
 sleep 1
-main=$(xdotool search --name '^Tarvimax Razoziraz' | head -n 1)
-xdotool windowmove "$main" 0 0 windowsize "$main" 900 560
-sleep 0.5
-xdotool windowfocus "$main" 2>/dev/null || true
-xdotool key --window "$main" ctrl+a
+main=$(xdotool search --onlyvisible --name '^Tarvimax Razoziraz' | head -n 1)
+xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 900 560
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+a
 sleep 1
 
 mkdir -p "$(dirname "$out")"

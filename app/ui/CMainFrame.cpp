@@ -45,7 +45,7 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoa
     onBoardChanged();
     m_view->setComPort(selectedPortIndex());
     m_view->setDriveIndex(m_targetBar->driveSelector()->currentIndex());
-    resize(760, 520);
+    resize(900, 560);
 }
 
 CMainFrame::~CMainFrame() = default;

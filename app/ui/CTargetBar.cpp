@@ -13,7 +13,7 @@ CTargetBar::CTargetBar(QWidget* parent) : QToolBar(QStringLiteral("Target"), par
     setMovable(false);
     m_port = addSelector(QStringLiteral("Download Port:"), 8);
     m_board = addSelector(QStringLiteral("Board:"), 22);
-    m_drive = addSelector(QStringLiteral("Drive:"), 42);
+    m_drive = addSelector(QStringLiteral("Drive:"), 20);
     m_port->setObjectName(QStringLiteral("portSelector"));
     m_board->setObjectName(QStringLiteral("boardSelector"));
     m_drive->setObjectName(QStringLiteral("driveSelector"));
