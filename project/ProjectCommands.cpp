@@ -63,6 +63,7 @@ ProjectCommands::~ProjectCommands()
 
 void ProjectCommands::newProject()
 {
+    if (m_workspace.isBusy()) return;
     NewProjectController controller;
     if (!m_prompts.runNewProjectDialog(controller)) return;
     const QString created = controller.createdProject();
@@ -71,6 +72,7 @@ void ProjectCommands::newProject()
 
 void ProjectCommands::openProject()
 {
+    if (m_workspace.isBusy()) return;
     const std::optional<QString> chosen =
         m_prompts.browseFolder(ProjectTexts::openFolderTitle, ProjectWorkspace::browseStartFolder());
     if (!chosen || chosen->isEmpty()) return;
@@ -79,6 +81,7 @@ void ProjectCommands::openProject()
 
 void ProjectCommands::newFile()
 {
+    if (m_workspace.isBusy()) return;
     if (!haveProject(m_workspace)) return;
     const QString folder = m_workspace.listedFolder();
     const std::optional<NewFileRequest> request = m_prompts.askNewFile(folder);
@@ -101,6 +104,7 @@ void ProjectCommands::newFile()
 
 void ProjectCommands::addFiles()
 {
+    if (m_workspace.isBusy()) return;
     if (!haveProject(m_workspace)) return;
     const QStringList files = m_prompts.askFilesToAdd(m_workspace.projectFolder(), ProjectTexts::addFilesFilter);
     if (files.isEmpty()) return;
@@ -135,6 +139,7 @@ void ProjectCommands::addOneFile(const QString& source)
 
 void ProjectCommands::renameFile()
 {
+    if (m_workspace.isBusy()) return;
     const QList<int> rows = m_workspace.selectedRows();
     if (m_workspace.model()->rowCount() > 0 && rows.size() == 1) m_prompts.beginRename(rows.first());
 }
@@ -155,6 +160,7 @@ bool ProjectCommands::finishRename(int row, const QString& newName)
 
 void ProjectCommands::deleteSelected()
 {
+    if (m_workspace.isBusy()) return;
     QList<int> rows = m_workspace.selectedRows();
     // From the last, so that removing an item does not move the ones still due.
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
@@ -171,6 +177,7 @@ void ProjectCommands::deleteSelected()
 
 void ProjectCommands::hideSelected()
 {
+    if (m_workspace.isBusy()) return;
     if (m_workspace.model()->rowCount() == 0) {
         messageBox().show(ProjectTexts::noFilesInList);
         return;

@@ -3,7 +3,9 @@
 // New Project, Open Project, New (file), Add Files to Project, Rename,
 // Delete, Make File(s) Hidden and opening a file (double-click). They act on
 // the workspace's listed folder and selection, ask through the message box
-// and ProjectPrompts, and start programs through ProgramLauncher.
+// and ProjectPrompts, and start programs through ProgramLauncher. While a
+// board operation runs (the busy flag) the commands that change the project
+// do nothing, however they are reached (menu, toolbar or keyboard).
 #include <QString>
 
 namespace razo {

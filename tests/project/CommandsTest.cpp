@@ -14,6 +14,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFileModel.h"
 #include "project/ProjectWorkspace.h"
+#include "project/SystemLauncher.h"
 
 using namespace razo;
 
@@ -356,4 +357,37 @@ TEST(OpenProject, BrowserChoiceBecomesTheProjectCancelChangesNothing)
     f.commands.openProject();
     EXPECT_EQ(f.workspace.projectFolder(), f.dir.at("other"));
     EXPECT_EQ(appSettings().lastOpenedDir, f.dir.at("other"));
+}
+
+TEST(Busy, CommandsThatChangeTheProjectWaitForTheBoardOperation)
+{
+    Fixture f({"a.htm"});
+    f.workspace.setBusy(true);
+    f.workspace.setSelectedNames({"a.htm"});
+    f.prompts.newFile = NewFileRequest{0, "x"};
+    f.prompts.folder = f.dir.folder("other");
+    f.commands.deleteSelected();
+    f.commands.hideSelected();
+    f.commands.newFile();
+    f.commands.openProject();
+    f.commands.renameFile();
+    EXPECT_TRUE(QFileInfo::exists(f.site("a.htm")));
+    EXPECT_FALSE(test::isHidden(f.site("a.htm")));
+    EXPECT_FALSE(QFileInfo::exists(f.site("x.txt")));
+    EXPECT_EQ(f.workspace.projectFolder(), f.dir.at("site"));
+    EXPECT_TRUE(f.prompts.renameRows.isEmpty());
+}
+
+TEST(SystemLauncher, ReportsWhyAProgramCannotStartAndNeverWaits)
+{
+    test::Scratch dir;
+    SystemLauncher launcher;
+    EXPECT_EQ(launcher.startDetached(dir.at("missing"), {}, dir.path()), std::errc::no_such_file_or_directory);
+    const QString plain = dir.write("plain.sh", "#!/bin/sh\n");
+    QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(launcher.startDetached(plain, {}, dir.path()), std::errc::permission_denied);
+
+    QDeadlineTimer started(5000);
+    EXPECT_FALSE(launcher.startDetached("/bin/sleep", {"3"}, dir.path()));
+    EXPECT_GT(started.remainingTime(), 3000); // returned without waiting for the program
 }
