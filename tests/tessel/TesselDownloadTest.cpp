@@ -1,0 +1,205 @@
+// TESSEL_Download against tarvisim's 8051 boards, end to end over a pty.
+#include "HexFixture.h"
+#include "LoaderHarness.h"
+#include "SimBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dlfcn.h>
+
+namespace {
+
+std::string rateText(int baud)
+{
+    return "DOWNLOAD BAUD RATE IS AUTO-DETECTED AS " + std::to_string(baud) + " BAUD";
+}
+
+} // namespace
+
+TEST(TesselExports, LibraryExportsTheFourFunctions)
+{
+    void* library = dlopen((std::string(RAZO_BIN_DIR) + "/libtessel.so").c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* name : {"TESSEL_Download", "TESSEL_SetMode", "TESSEL_Copyright", "TESSEL_HDD_Download"})
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    const char* banner = nullptr;
+    EXPECT_EQ(TESSEL_Copyright(&banner), 0);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NE(std::string(banner).find("Tessel"), std::string::npos);
+    dlclose(library);
+}
+
+struct DetectionCase {
+    const char* name;
+    const char* board;
+    std::vector<std::string> faults;
+    std::vector<std::string> detectedTexts;
+    int baud;
+    bool bootLoader;
+};
+
+class TesselDetection : public testing::TestWithParam<DetectionCase> {};
+
+// Each build and chip, found at its fastest rate, then programmed with the HEX content.
+TEST_P(TesselDetection, FindsBoardChipAndRateThenProgramsIt)
+{
+    const DetectionCase& c = GetParam();
+    SimBoard board(c.board, c.faults);
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 100);
+    ASSERT_FALSE(hex.path.empty());
+
+    EXPECT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
+    const CallbackLog& log = callbackLog();
+    EXPECT_EQ(log.initialNotifications, 1);
+    EXPECT_TRUE(log.has("Detecting microcontroller type and baud rate...")) << log.all();
+    for (const std::string& text : c.detectedTexts)
+        EXPECT_TRUE(log.has(text)) << text << "\n" << log.all();
+    EXPECT_TRUE(log.has(rateText(c.baud))) << log.all();
+    EXPECT_EQ(log.has("Success Special Bytes Programming"), c.bootLoader) << log.all();
+    EXPECT_EQ(log.find("Download is canceled"), -1);
+    expectProgrammed(board, hex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, TesselDetection,
+    testing::Values(
+        DetectionCase{"Tessel2Fastest", "tessel2:rate=115200", {},
+                      {"T89C51Rx2 DETECTED ON TESSEL2 BOARD", "Trying 115200 baud..."}, 115200, true},
+        // Below the probing rate: 19200 answers only until the line moved away.
+        DetectionCase{"Tessel2At9600", "tessel2:rate=9600", {}, {"T89C51Rx2 DETECTED ON TESSEL2 BOARD"}, 9600, true},
+        DetectionCase{"Tessel2At28800", "tessel2:rate=28800", {}, {"Trying 28800 baud..."}, 28800, true},
+        DetectionCase{"Tessel2WrongEchoTwice", "tessel2:rate=38400", {"cmdid:u@2"},
+                      {"T89C51Rx2 DETECTED ON TESSEL2 BOARD"}, 38400, true},
+        DetectionCase{"PicWithAtmel", "tessel:chip=at89s53", {},
+                      {"PIC Version=1.05", "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD"}, 19200, false},
+        DetectionCase{"OldPicAt9600", "tessel:chip=at89s53,pic=9600", {},
+                      {"Trying 9600 baud...", "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD"}, 9600, false},
+        DetectionCase{"PicWithT89", "tessel:chip=t89,rate=57600", {},
+                      {"PIC Version=1.05", "T89C51Rx2 DETECTED ON TESSEL BOARD"}, 57600, true}),
+    [](const testing::TestParamInfo<DetectionCase>& info) { return std::string(info.param.name); });
+
+// The second program starts above the vector area, so the chip's vectors get
+// long jumps to it, even though the first download (at 0x0030) got none.
+TEST(TesselDownload, RedirectsVectorsOnlyForProgramsAboveTheVectorArea)
+{
+    SimBoard board("tessel2:rate=115200");
+    ASSERT_TRUE(board.started());
+    HexFile low = hexWithData(0x0030, 64);
+    ASSERT_EQ(download(board.portIndex(), low.path), 0) << callbackLog().all();
+    std::vector<unsigned char> flash = board.flash();
+    EXPECT_TRUE(std::all_of(flash.begin(), flash.begin() + 0x30, [](unsigned char b) { return b == 0xFF; }));
+    expectProgrammed(board, low);
+
+    const std::string program = assembledHex("firmware2000");
+    ASSERT_FALSE(program.empty());
+    ASSERT_EQ(download(board.portIndex(), program), 0) << callbackLog().all();
+    flash = board.flash();
+    for (unsigned vector : {0x00u, 0x03u, 0x0Bu, 0x13u, 0x1Bu, 0x23u, 0x2Bu}) {
+        EXPECT_EQ(flash[vector], 0x02) << vector;
+        EXPECT_EQ(flash[vector + 1] << 8 | flash[vector + 2], 0x2000 + vector) << vector;
+    }
+    EXPECT_EQ(flash[0x2000], 0x02); // ljmp main
+    EXPECT_EQ(flash[0x2030], 0x75); // mov sp,#0x60
+    EXPECT_EQ(flash[0x200B], 0xB2); // cpl p1.0
+    // What the first program left at 0x0030 is overwritten by the new image.
+    EXPECT_TRUE(std::all_of(flash.begin() + 0x30, flash.begin() + 0x70, [](unsigned char b) { return b == 0xFF; }));
+}
+
+TEST(TesselDownload, SameProgramAgainWritesNothing)
+{
+    SimBoard board("tessel2:rate=57600");
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 200);
+    ASSERT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
+    EXPECT_TRUE(callbackLog().has("Programming Boot Vector(to FC) and Status Byte(to 00)"));
+
+    ASSERT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
+    const CallbackLog& log = callbackLog();
+    EXPECT_EQ(log.count("Success writing"), 0) << log.all();
+    EXPECT_EQ(log.count("Unchanged "), 13 + 1) << log.all(); // 201 bytes in 16-byte blocks, then the boot vector
+    EXPECT_TRUE(log.has("Unchanged 16 bytes, 0000-000F"));
+    EXPECT_TRUE(log.has("Unchanged 9 bytes, 00C0-00C8"));
+    EXPECT_EQ(log.texts.back(), "Unchanged Boot Vector(FC) and Status Byte(00)");
+    EXPECT_FALSE(log.progress.empty());
+    EXPECT_TRUE(std::all_of(log.progress.begin(), log.progress.end(), [](int p) { return p >= 1 && p <= 99; }));
+}
+
+// The mended fault: a boot vector that could not be programmed leaves a board
+// that does not start the program, so the download must not succeed.
+TEST(TesselDownload, FailedBootVectorProgrammingIsAnError)
+{
+    SimBoard board("tessel2:rate=115200", {"status:setvector:1"});
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 20);
+    EXPECT_EQ(download(board.portIndex(), hex.path), 2143);
+    EXPECT_EQ(callbackLog().texts.back(), "Invalid Set Vector") << callbackLog().all();
+}
+
+TEST(TesselDownload, StopFromCallbackStillProgramsTheBootVector)
+{
+    SimBoard board("tessel2:rate=115200");
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 100);
+    callbackLog().stopOnText = "Success writing";
+    EXPECT_EQ(download(board.portIndex(), hex.path), 0);
+    const CallbackLog& log = callbackLog();
+    EXPECT_EQ(log.count("Success writing"), 1) << log.all();
+    const int vector = log.find("Programming Boot Vector");
+    ASSERT_GE(vector, 0) << log.all();
+    EXPECT_EQ(log.texts.back(), "Download is canceled by the user request.");
+}
+
+struct MissingBoardCase {
+    const char* name;
+    std::vector<std::string> faults;
+};
+
+class TesselNoBoard : public testing::TestWithParam<MissingBoardCase> {};
+
+TEST_P(TesselNoBoard, ReportsBoardNotDetected)
+{
+    SimBoard board("tessel2", GetParam().faults);
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 16);
+    EXPECT_EQ(download(board.portIndex(), hex.path), 2143);
+    const CallbackLog& log = callbackLog();
+    EXPECT_EQ(log.find("T89C51Rx2 DETECTED"), -1) << log.all();
+    EXPECT_TRUE(log.has("Trying 9600 baud...")) << log.all();
+    const int error = log.find("ERROR: TESSEL board not detected");
+    ASSERT_GE(error, 0) << log.all();
+    EXPECT_EQ(log.texts[error + 1], "NOTE: Please check COM port under Tools->Options->Loader");
+    EXPECT_EQ(log.texts[error + 2], "NOTE: Please check power and communication cables");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TesselNoBoard,
+                         testing::Values(MissingBoardCase{"Silent", {"silent:u"}},
+                                         MissingBoardCase{"WrongEchoAlways", {"cmdid:u"}}),
+                         [](const testing::TestParamInfo<MissingBoardCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(TesselDownload, PortThatCannotOpenWarnsAndReturnsZero)
+{
+    HexFile hex = hexWithData(0x0000, 16);
+    EXPECT_EQ(download(239, hex.path), 0);
+    const CallbackLog& log = callbackLog();
+    ASSERT_EQ(log.texts.size(), 2u) << log.all();
+    EXPECT_EQ(log.texts[0].rfind("WARNING: Can not open COM240", 0), 0u) << log.all();
+    EXPECT_EQ(log.texts[1], "Please check COM port under Tools->Options->Loader");
+    EXPECT_EQ(log.initialNotifications, 0);
+}
+
+TEST(TesselDownload, BadHexFileIsNotSent)
+{
+    const std::string path = tempPath("bad.hex");
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(":0300000002200BD0\n", f); // wrong checksum
+    std::fclose(f);
+    EXPECT_EQ(download(239, path), 2103);
+    const CallbackLog& log = callbackLog();
+    EXPECT_TRUE(log.has("\nError loading file '" + path + "', ec=1")) << log.all();
+    EXPECT_EQ(log.find("WARNING"), -1);
+    std::remove(path.c_str());
+}
