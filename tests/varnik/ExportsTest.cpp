@@ -1,0 +1,51 @@
+// The library's C surface: every export can be found by name, the small
+// exports work, and a null settings pointer is refused.
+#include "LoaderRecorder.h"
+#include "SimBoard.h"
+
+#include "varnik/varnik.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+TEST(VarnikExports, AllNamesResolveWithDlopen)
+{
+    std::string path = std::string(RAZO_BIN_DIR) + "/libvarnik.so";
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name : {"VARNIK_Download", "VARNIK_HDD_Download", "VARNIK_HDD_DownloadToFAT",
+             "VARNIK_HDD_VerifyVolume", "VARNIK_SetMode", "VARNIK_Copyright", "ShowCommPortErrMsg"})
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // The shared reader stays inside the library.
+    EXPECT_EQ(dlsym(lib, "_ZN4razo11ReadHexFileEPvPKciPFilS0_S2_PKhEPFiS0_iS2_E"), nullptr);
+    dlclose(lib);
+}
+
+TEST(VarnikExports, CopyrightSetModeAndMissingSettings)
+{
+    const char* banner = nullptr;
+    EXPECT_EQ(VARNIK_Copyright(&banner), 0);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NE(std::string(banner).find("Varnik"), std::string::npos);
+
+    SimBoard sim(24);
+    ASSERT_TRUE(sim.running());
+    LoaderSettings s = boardSettings(24);
+    EXPECT_EQ(VARNIK_SetMode(&s, 0), 0); // a pty has no DTR line: a successful no-op
+    EXPECT_EQ(VARNIK_SetMode(&s, 1), 0);
+
+    LoaderRecorder rec;
+    EXPECT_EQ(VARNIK_HDD_VerifyVolume(nullptr, &LoaderRecorder::callback), 2143);
+    EXPECT_EQ(VARNIK_Download(nullptr, "x.hex", nullptr), 2143);
+    EXPECT_EQ(VARNIK_SetMode(nullptr, 0), 2143);
+    EXPECT_FALSE(rec.texts().empty());
+}
+
+TEST(VarnikExports, NoCallbackStillRunsAndReturnsTheCode)
+{
+    SimBoard sim(25);
+    ASSERT_TRUE(sim.running());
+    LoaderSettings s = boardSettings(25);
+    EXPECT_EQ(bounded(30, [&] { return VARNIK_HDD_VerifyVolume(&s, nullptr); }), 2145);
+}
