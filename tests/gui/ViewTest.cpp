@@ -1,0 +1,153 @@
+// The project list widget: in-place rename, keys and double-click reach the
+// project commands, and the list shows the folder's files with icons.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "CMainFrame.h"
+#include "CSitepackView.h"
+#include "GuiTestEnv.h"
+#include "app/CommandIds.h"
+#include "project/ProgramLauncher.h"
+#include "project/ProjectWorkspace.h"
+
+namespace {
+
+class RecordingLauncher : public razo::ProgramLauncher {
+public:
+    QStringList started;
+    QStringList opened;
+    std::error_code startDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        started << program + ' ' + arguments.join(' ');
+        return {};
+    }
+    std::error_code openWithDefault(const QString& path, const QString&) override
+    {
+        opened << path;
+        return {};
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+} // namespace
+
+class ViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listShowsFilesWithIcons();
+    void renameInPlace();
+    void renameOntoExistingNameKeepsOldName();
+    void deleteKeyRemovesSelectedFiles();
+    void doubleClickOpensTheFile();
+};
+
+void ViewTest::listShowsFilesWithIcons()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("icons", {{"b.htm", 1}, {"A.txt", 1}});
+    QDir(folder).mkdir("img");
+    CMainFrame frame({}, 0, 1);
+    frame.view()->loadProject(folder);
+    QAbstractItemModel* model = frame.view()->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("A.txt"));
+    QCOMPARE(frame.view()->viewMode(), QListView::ListMode);
+    QCOMPARE(frame.view()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QStyleOptionViewItem option;
+    option.initFrom(frame.view());
+    // The delegate asks the icon provider for every item.
+    QVERIFY(frame.view()->itemDelegate()->sizeHint(option, model->index(0, 0)).width() > 16);
+}
+
+void ViewTest::renameInPlace()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("rename", {{"old.htm", 5}, {"other.txt", 1}});
+    CMainFrame frame({}, 0, 1);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.view()->loadProject(folder);
+    frame.view()->workspace()->setSelectedNames({"old.htm"});
+    frame.action(ID_EDIT_RENAME)->trigger();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("old.htm"));
+    // Keys typed into the editor belong to it, not to the window's shortcuts.
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QCOMPARE(editor->text(), QStringLiteral("ld.htm"));
+    QVERIFY(QFile::exists(folder + "/old.htm"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "new.htm");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(filesIn(folder), (QStringList{"new.htm", "other.txt"}));
+    QCOMPARE(env.box().count(), 0);
+}
+
+void ViewTest::renameOntoExistingNameKeepsOldName()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("clash", {{"a.htm", 5}, {"b.htm", 1}});
+    CMainFrame frame({}, 0, 1);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.view()->loadProject(folder);
+    frame.view()->workspace()->setSelectedNames({"a.htm"});
+    frame.action(ID_EDIT_RENAME)->trigger();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "b.htm");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the edit from the event loop.
+    QTRY_COMPARE(env.box().count(), 1);
+    QVERIFY(env.box().lastText().startsWith(QStringLiteral("Cannot rename file.\nError description: ")));
+    QCOMPARE(frame.view()->model()->index(0, 0).data().toString(), QStringLiteral("a.htm"));
+    QCOMPARE(readAll(folder + "/b.htm"), QByteArray("x"));
+}
+
+void ViewTest::deleteKeyRemovesSelectedFiles()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("delete", {{"a.htm", 1}, {"b.htm", 1}, {"c.htm", 1}});
+    CMainFrame frame({}, 0, 1);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.view()->loadProject(folder);
+    frame.view()->setFocus();
+    frame.view()->workspace()->setSelectedNames({"a.htm", "c.htm"});
+    QTest::keyClick(frame.view(), Qt::Key_Delete);
+    QCOMPARE(filesIn(folder), QStringList{"b.htm"});
+    QCOMPARE(env.box().count(), 0); // no confirmation is asked
+}
+
+void ViewTest::doubleClickOpensTheFile()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("open", {{"logo.gif", 3}, {"page.htm", 3}});
+    RecordingLauncher launcher;
+    CMainFrame frame({}, 0, 1);
+    frame.view()->setServices(nullptr, &launcher);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.view()->loadProject(folder);
+    const QRect item = frame.view()->visualRect(frame.view()->model()->index(0, 0));
+    QTest::mouseClick(frame.view()->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseDClick(frame.view()->viewport(), Qt::LeftButton, {}, item.center());
+    QCOMPARE(launcher.opened, QStringList{folder + "/logo.gif"});
+    QVERIFY(frame.view()->workspace()->selectedNames().isEmpty());
+}
+
+QTEST_MAIN(ViewTest)
+#include "ViewTest.moc"
