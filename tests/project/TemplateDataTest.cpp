@@ -8,6 +8,8 @@
 
 #include "ProjectTestSupport.h"
 #include "config/WebServerConfig.h"
+#include "platform/FileAttributes.h"
+#include "project/NewProjectController.h"
 
 namespace {
 
@@ -45,4 +47,25 @@ TEST(TemplateData, TemplateAndExamplesHoldTheirPages)
             EXPECT_TRUE(QFileInfo(folder + name).isFile()) << (example + "/" + name).toStdString();
     }
     EXPECT_TRUE(test::readAll(binDir + "/sitepackhelp/help.html").contains("Publish Project"));
+}
+
+TEST(TemplateData, NewProjectGetsThePagesAndHiddenConfigurationFiles)
+{
+    test::Environment env;
+    test::Scratch dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(binDir); // where the program runs
+    razo::NewProjectController controller;
+    const auto outcome = controller.create(dir.path(), "Site");
+    QDir::setCurrent(old);
+    ASSERT_EQ(outcome, razo::NewProjectController::Outcome::Close);
+    ASSERT_EQ(controller.createdProject(), dir.at("Site"));
+
+    const QString probe = dir.write("probe");
+    if (razo::setDosBits(probe, razo::kDosHidden))
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    for (const QString& name : configFiles)
+        EXPECT_TRUE(test::isHidden(dir.at("Site/" + name))) << name.toStdString();
+    EXPECT_FALSE(test::isHidden(dir.at("Site/default.asp")));
+    EXPECT_EQ(test::readAll(dir.at("Site/nf.htm")), test::readAll(binDir + "/Templates/Simple/nf.htm"));
 }
