@@ -174,3 +174,23 @@ TEST(Workspace, SelectionFitsTheChosenDisk)
     workspace.setSelectedNames({"mega.bin"});
     EXPECT_FALSE(workspace.selectionFits()); // 512 KB whatever diskSize says
 }
+
+TEST(Workspace, LoadingADeletedFolderShowsNothingAndWatchesNothing)
+{
+    test::Environment env;
+    test::Scratch dir;
+    dir.write("old/a.htm");
+    ProjectWorkspace workspace;
+    workspace.loadProject(dir.at("old"));
+    ASSERT_EQ(workspace.watcher()->watchedFolder(), dir.at("old"));
+
+    workspace.loadProject(dir.at("gone"));
+    EXPECT_EQ(workspace.projectFolder(), dir.at("gone"));
+    EXPECT_TRUE(workspace.fileNames().isEmpty());
+    EXPECT_TRUE(workspace.watcher()->watchedFolder().isEmpty());
+
+    // The project folder itself disappearing empties the list.
+    workspace.loadProject(dir.at("old"));
+    QDir(dir.at("old")).removeRecursively();
+    EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames().isEmpty(); }));
+}
