@@ -75,6 +75,11 @@ bool parseAssignments(const QStringList& args, QList<Assignment>& assignments, i
             return false;
         }
         const QString value = arg.mid(equals + 1);
+        // A line break would add lines of its own to the board's file.
+        if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+            exitCode = usageError(kName, QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field->key)));
+            return false;
+        }
         WebServerConfig probe;
         if (!setFieldText(probe, *field, value)) {
             const char* allowed = field->kind == ConfigFieldKind::Switch ? "YES or NO" : "NONE, EVEN, ODD or nothing";

@@ -111,7 +111,7 @@ TEST_F(CliTest, ConfigShowSetAndIp)
 TEST_F(CliTest, ConfigSetRejectsBadArgumentsBeforeWriting)
 {
     const QList<QStringList> bad = {{"IP"}, {"=1"}, {"NOKEY=1"}, {"LCD=maybe"}, {"PARITY=MARK"},
-                                    {"IP=1.2.3.4", "DEBUG=1"}};
+                                    {"IP=1.2.3.4", "DEBUG=1"}, {"USER=a\nDEBUG:NO"}};
     for (const QStringList& pairs : bad) {
         const CliRun r = run(QStringList({"config", "set", project()}) + pairs);
         EXPECT_EQ(2, r.exitCode) << pairs.join(' ').toStdString();
