@@ -5,10 +5,10 @@
 
 #include "app/RecentProjects.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
 #include "project/FolderTree.h"
 #include "project/ProjectNames.h"
 #include "project/ProjectTexts.h"
+#include "project/ProjectWorkspace.h"
 
 namespace razo {
 
@@ -30,8 +30,7 @@ QString NewProjectController::initialDestination() const
 QString NewProjectController::browseStartFolder(const QString& destinationText) const
 {
     if (!destinationText.isEmpty() && QFileInfo(destinationText).isDir()) return destinationText;
-    const QString examples = ProjectNames::childPath(programFolder(), QStringLiteral("Examples"));
-    return QFileInfo(examples).isDir() ? examples : programFolder();
+    return ProjectWorkspace::browseStartFolder();
 }
 
 QString NewProjectController::templateFolder()

@@ -43,10 +43,11 @@ bool ProjectFileModel::setData(const QModelIndex& index, const QVariant& value, 
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_names.size()) return false;
     const QString newName = value.toString();
+    const QString oldName = m_names[index.row()];
     if (newName.isEmpty() || !m_renameHandler || !m_renameHandler(index.row(), newName)) return false;
     // The handler may have refreshed the list meanwhile; only a row that still
     // holds the old item takes the new name.
-    if (index.row() >= m_names.size()) return true;
+    if (index.row() >= m_names.size() || m_names[index.row()] != oldName) return true;
     m_names[index.row()] = newName;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, FilePathRole});
     return true;
