@@ -56,6 +56,8 @@ void FolderWatcher::readEvents()
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);
             // Events of a replaced watch still arrive after it was removed.
             if (event->wd == m_watch && m_watch >= 0) changed = true;
+            // Events were dropped by the kernel; some of them may have been ours.
+            if ((event->mask & IN_Q_OVERFLOW) && m_watch >= 0) changed = true;
             if (event->wd == m_watch && (event->mask & IN_IGNORED)) {
                 // The folder itself went away; its watch is gone with it.
                 m_watch = -1;
