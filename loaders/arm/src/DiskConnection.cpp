@@ -18,6 +18,16 @@ int DiskConnection::open(const LoaderSettings& settings, bool announce)
     return 0;
 }
 
+int DiskConnection::wakeBoard(bool announce)
+{
+    if (announce) {
+        razo::LoaderReport::initial();
+        razo::LoaderReport::text("Waiting for board to initialize...");
+    }
+    SleepMsec(100);
+    return purgeInput(m_port, announce);
+}
+
 void DiskConnection::close(bool pauseFirst)
 {
     if (m_programMode) {

@@ -12,6 +12,10 @@ public:
     // Returns 0, 2143 (port unusable, reported) or 2120 (DTR failed, reported).
     // announce: send "Communication port is initialized." once the port is open.
     int open(const LoaderSettings& settings, bool announce);
+    // Gives the board loader 100 ms, then empties the receive buffer (2176 on
+    // failure). announce: the initial notification and "Waiting for board to
+    // initialize..." before, and a text for a failed purge.
+    int wakeBoard(bool announce);
     // pauseFirst: wait 100 ms before the pulse (all but VARNIK_HDD_VerifyVolume).
     void close(bool pauseFirst);
     CComms& port() { return m_port; }

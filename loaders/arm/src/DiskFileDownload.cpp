@@ -2,7 +2,6 @@
 // whose texts are sent only when they fail.
 #include "DiskDownload.h"
 
-#include "BoardPort.h"
 #include "DiskConnection.h"
 #include "DiskSession.h"
 #include "HiddenAttribute.h"
@@ -143,12 +142,8 @@ int diskFileDownload(const LoaderSettings& settings, const char* sourcePath, con
     DiskConnection connection;
     int rc = connection.open(settings, true);
     bool stopped = false;
-    if (rc == 0) {
-        LoaderReport::initial();
-        LoaderReport::text("Waiting for board to initialize...");
-        SleepMsec(100);
-        rc = purgeInput(connection.port(), true);
-    }
+    if (rc == 0)
+        rc = connection.wakeBoard(true);
     DiskSession disk(connection.port(), settings.driveType);
     if (rc == 0) {
         connection.port().SetTimeOut(1000);
@@ -166,10 +161,8 @@ int diskVerifyVolume(const LoaderSettings& settings)
 {
     DiskConnection connection;
     int rc = connection.open(settings, false);
-    if (rc == 0) {
-        SleepMsec(100);
-        rc = purgeInput(connection.port(), false);
-    }
+    if (rc == 0)
+        rc = connection.wakeBoard(false);
     DiskSession disk(connection.port(), settings.driveType);
     if (rc == 0) {
         connection.port().SetTimeOut(1000);

@@ -1,7 +1,6 @@
 // VARNIK_HDD_Download: a whole disk image, erased and written in 512-byte blocks.
 #include "DiskDownload.h"
 
-#include "BoardPort.h"
 #include "DiskConnection.h"
 #include "DiskSession.h"
 
@@ -56,10 +55,7 @@ int talkToBoard(DiskConnection& connection, const LoaderSettings& settings, cons
     const std::vector<unsigned char>& image, size_t size, bool& stopped)
 {
     CComms& port = connection.port();
-    LoaderReport::initial();
-    LoaderReport::text("Waiting for board to initialize...");
-    SleepMsec(100);
-    if (int rc = purgeInput(port, true))
+    if (int rc = connection.wakeBoard(true))
         return rc;
     DiskSession disk(port, settings.driveType);
     if (int rc = disk.handshake())

@@ -17,58 +17,45 @@ namespace {
 
 using razo::LoaderReport;
 
+// Sends a step's outcome text; failText may take the step's code, okText
+// may be null when the caller words the success itself.
+int outcome(int rc, const char* okText, const char* failText)
+{
+    if (rc)
+        LoaderReport::text(failText, rc);
+    else if (okText)
+        LoaderReport::text("%s", okText);
+    return rc;
+}
+
 // Runs the identification dialogue up to the unlock; each step is announced
 // and its outcome reported. Returns the first failing step's code.
 int prepareBootLoader(IspSession& isp)
 {
     LoaderReport::text("Synchronization...");
-    int rc = isp.synchronize();
-    LoaderReport::text(rc ? "Invalid synchronization" : "Success synchronization");
-    if (rc)
+    if (int rc = outcome(isp.synchronize(), "Success synchronization", "Invalid synchronization"))
         return rc;
-
     LoaderReport::text("Specify 14.746MHz frequency...");
-    rc = isp.setFrequency();
-    LoaderReport::text(rc ? "Invalid frequency" : "Success frequency");
-    if (rc)
+    if (int rc = outcome(isp.setFrequency(), "Success frequency", "Invalid frequency"))
         return rc;
-
     LoaderReport::text("Disable Echo...");
-    rc = isp.echoOff();
-    if (rc)
-        LoaderReport::text("Can't disable echo,ec =%d", rc);
-    else
-        LoaderReport::text("Echo is disabled");
-    if (rc)
+    if (int rc = outcome(isp.echoOff(), "Echo is disabled", "Can't disable echo,ec =%d"))
         return rc;
 
     LoaderReport::text("Get Loader Version...");
     std::string first, second;
-    rc = isp.readVersion(first, second);
-    if (rc)
-        LoaderReport::text("Unknown loader");
-    else
-        LoaderReport::text("Loader version: %s.%s", second.c_str(), first.c_str());
-    if (rc)
+    if (int rc = outcome(isp.readVersion(first, second), nullptr, "Unknown loader"))
         return rc;
+    LoaderReport::text("Loader version: %s.%s", second.c_str(), first.c_str());
 
     LoaderReport::text("Get Part ID...");
     std::string partId;
-    rc = isp.readPartId(partId);
-    if (rc)
-        LoaderReport::text("Unknown ID");
-    else
-        LoaderReport::text("PartID: %s", partId.c_str());
-    if (rc)
+    if (int rc = outcome(isp.readPartId(partId), nullptr, "Unknown ID"))
         return rc;
+    LoaderReport::text("PartID: %s", partId.c_str());
 
     LoaderReport::text("Unlocking..");
-    rc = isp.unlock();
-    if (rc)
-        LoaderReport::text("Can't unlock flash Write, Erase, and Go commands, ec = %d", rc);
-    else
-        LoaderReport::text("Unlock OK");
-    return rc;
+    return outcome(isp.unlock(), "Unlock OK", "Can't unlock flash Write, Erase, and Go commands, ec = %d");
 }
 
 // One 4096-byte block: RAM, erase when it opens a sector, prepare, copy.

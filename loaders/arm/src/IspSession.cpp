@@ -94,29 +94,21 @@ int IspSession::synchronize()
             return rc;
     }
     // Confirm even after two silent tries; the missing echo then fails the step.
-    if (int rc = send("Synchronized\r\n"))
-        return rc;
-    if (int rc = expect("Synchronized\r\n"))
-        return rc;
-    return expect("OK\r\n");
+    return echoedCommand("Synchronized\r\n", "OK\r\n");
 }
 
-int IspSession::setFrequency()
-{
-    if (int rc = send("14746\r\n"))
-        return rc;
-    if (int rc = expect("14746\r\n"))
-        return rc;
-    return expect("OK\r\n");
-}
+// The crystal frequency in kHz.
+int IspSession::setFrequency() { return echoedCommand("14746\r\n", "OK\r\n"); }
 
-int IspSession::echoOff()
+int IspSession::echoOff() { return echoedCommand("A 0\r\n", "0\r\n"); }
+
+int IspSession::echoedCommand(const std::string& text, const std::string& reply)
 {
-    if (int rc = send("A 0\r\n"))
+    if (int rc = send(text))
         return rc;
-    if (int rc = expect("A 0\r\n"))
+    if (int rc = expect(text))
         return rc;
-    return expect("0\r\n");
+    return expect(reply);
 }
 
 int IspSession::readVersion(std::string& first, std::string& second)

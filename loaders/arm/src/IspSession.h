@@ -38,6 +38,8 @@ private:
     // A reply line without CR/LF; at most 16 bytes, ended once CR and LF arrived.
     int readLine(std::string& line);
     int command(const std::string& text); // send, then "0\r\n"
+    // For commands sent while the boot loader still echoes: text, its echo, reply.
+    int echoedCommand(const std::string& text, const std::string& reply);
     int tryOnce();
     int restartBoard();
 

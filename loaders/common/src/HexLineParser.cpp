@@ -47,6 +47,20 @@ bool HexLineParser::fail(const char* message)
     return false;
 }
 
+bool HexLineParser::readDataAndChecksum(const char* line, size_t pos, HexRecord& record, int& sum, int& checksum)
+{
+    for (int i = 0; i < record.count; ++i, pos += 2) {
+        int value = 0;
+        if (!readByte(line, pos, value))
+            return fail("Cannot read data byte from the hex file line");
+        record.data[i] = static_cast<unsigned char>(value);
+        sum += value;
+    }
+    if (!readByte(line, pos, checksum))
+        return fail("Cannot read checksum byte for the line");
+    return true;
+}
+
 bool HexLineParser::parseIntel(const char* line, int maxType, HexRecord& record)
 {
     m_message = nullptr;
@@ -63,17 +77,10 @@ bool HexLineParser::parseIntel(const char* line, int maxType, HexRecord& record)
     if (record.type > maxType)
         return fail("Invalid value for the record type");
     sum += record.type;
-    size_t pos = 9;
-    for (int i = 0; i < record.count; ++i, pos += 2) {
-        int value = 0;
-        if (!readByte(line, pos, value))
-            return fail("Cannot read data byte from the hex file line");
-        record.data[i] = static_cast<unsigned char>(value);
-        sum += value;
-    }
     int checksum = 0;
-    if (!readByte(line, pos, checksum))
-        return fail("Cannot read checksum byte for the line");
+    if (!readDataAndChecksum(line, 9, record, sum, checksum))
+        return false;
+    // Intel: two's complement of the sum.
     if (((0x100 - (sum & 0xFF)) & 0xFF) != checksum)
         return fail("Calculated checksum does not match to the read one.");
     return true;
@@ -94,17 +101,10 @@ bool HexLineParser::parseMotorola(const char* line, HexRecord& record)
     if (!readWord(line, 4, record.address, sum))
         return fail("Cannot read data address for the line");
     record.count = count - 3;
-    size_t pos = 8;
-    for (int i = 0; i < record.count; ++i, pos += 2) {
-        int value = 0;
-        if (!readByte(line, pos, value))
-            return fail("Cannot read data byte from the hex file line");
-        record.data[i] = static_cast<unsigned char>(value);
-        sum += value;
-    }
     int checksum = 0;
-    if (!readByte(line, pos, checksum))
-        return fail("Cannot read checksum byte for the line");
+    if (!readDataAndChecksum(line, 8, record, sum, checksum))
+        return false;
+    // Motorola: one's complement of the sum.
     if ((~sum & 0xFF) != checksum)
         return fail("Calculated checksum does not match to the read one.");
     return true;

@@ -21,6 +21,9 @@ public:
 
 private:
     bool fail(const char* message);
+    // record.count data bytes from pos on, then the checksum byte; adds the
+    // data to sum.
+    bool readDataAndChecksum(const char* line, size_t pos, HexRecord& record, int& sum, int& checksum);
     const char* m_message = nullptr;
 };
 
