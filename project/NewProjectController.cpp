@@ -57,7 +57,12 @@ NewProjectController::Outcome NewProjectController::create(const QString& destin
     }
 
     const QString project = ProjectNames::childPath(destination, projectName);
-    if (!QFileInfo(project).isDir()) createFolderPath(project);
+    // A folder that cannot be made would leave the dialog closed with
+    // nothing created and nothing said; the user gets to pick another place.
+    if (!QFileInfo(project).isDir() && createFolderPath(project) != CreateFolderResult::Exists) {
+        messageBox().show(ProjectTexts::cannotCreateProjectFolder.arg(project), MsgButtons::Ok, MsgIcon::Warning);
+        return Outcome::KeepOpen;
+    }
 
     const QString source = templateFolder();
     if (QFileInfo(source).isDir()) {

@@ -13,6 +13,8 @@ inline const QString invalidProjectName = QStringLiteral(
 // %1: the template folder.
 inline const QString templateMissing = QStringLiteral(
     "The directory\n\n%1\n\nwith template files doesn't exist. The project files cannot be created.");
+// %1: the project folder.
+inline const QString cannotCreateProjectFolder = QStringLiteral("The project folder\n\n%1\n\ncannot be created.");
 inline const QString noDestination = QStringLiteral("Please enter the Destination Directory.");
 inline const QString projectNameNote = QStringLiteral("NOTE: Project Name should be valid directory name not longer 32 chars");
 inline const QString destinationNote = QStringLiteral("NOTE: Project Folder will be created in Destination Directory");

@@ -120,13 +120,16 @@ TEST(NewProject, MissingTemplateLeavesEmptyFolderThatIsNotTheProject)
     EXPECT_EQ(f.workspace.projectFolder(), f.dir.at("site"));
 }
 
-TEST(NewProject, EmptyDestinationKeepsTheDialogOpen)
+TEST(NewProject, UnusableDestinationKeepsTheDialogOpen)
 {
     Fixture f;
-    f.prompts.newProjectAttempts = {{"", "NewProject"}};
-    f.commands.newProject(); // cancelled after the refused attempt
-    EXPECT_EQ(f.messages(), QStringList{"Please enter the Destination Directory."});
+    const QString file = f.dir.write("plain.txt");
+    f.prompts.newProjectAttempts = {{"", "NewProject"}, {file, "NewProject"}};
+    f.commands.newProject(); // cancelled after the refused attempts
+    EXPECT_EQ(f.messages(), (QStringList{"Please enter the Destination Directory.",
+                                         "The project folder\n\n" + file + "/NewProject\n\ncannot be created."}));
     EXPECT_FALSE(QFileInfo::exists("/NewProject"));
+    EXPECT_EQ(f.workspace.projectFolder(), f.dir.at("site"));
 }
 
 TEST(NewFile, NameGetsTheTypeExtensionUnlessItEndsWithIt)

@@ -22,7 +22,7 @@ TEST(TemplateData, ConfigurationFilesEqualTheDefaultsTheProgramWrites)
 {
     test::Scratch dir;
     const WebServerConfig defaults = LoadWebServerConfig(dir.path()); // no files: defaults
-    ASSERT_TRUE(WriteWebServerConfig(dir.path(), defaults));
+    ASSERT_TRUE(SaveWebServerConfig(dir.path(), defaults));
     const QString simple = binDir + "/Templates/Simple/";
     for (const QString& name : configFiles)
         EXPECT_EQ(test::readAll(simple + name), test::readAll(dir.at(name))) << name.toStdString();
