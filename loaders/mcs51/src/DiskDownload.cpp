@@ -2,6 +2,7 @@
 
 #include "DiskLink.h"
 #include "PortSession.h"
+#include "ProgramMode.h"
 #include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
@@ -10,7 +11,7 @@
 #include "razo/ProgressSteps.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tessel {
@@ -19,7 +20,6 @@ namespace {
 constexpr size_t DiskImageCapacity = 0x80000; // the 8051 board's disk: 512 KB
 constexpr int DiskBaud = 115200;
 constexpr int DiskTimeoutMs = 1000;
-constexpr int BoardStartMs = 100;
 constexpr int ClosingPulseMs = 100;
 
 // One Write per block; 0 or the export's result (texts already sent).
@@ -51,33 +51,19 @@ int eraseAndWrite(PortSession& session, Reporter& reporter, const std::vector<un
                   const char* path)
 {
     CComms& port = session.port();
-    if (int rc = port.SetRTS(); rc != code::kOk) {
-        reporter.say(text::ProgramModeFailed, rc, rc, std::strerror(rc));
-        return code::kErrProgramMode;
-    }
-    reporter.initial();
-    reporter.say(text::WaitingForBoard);
-    SleepMsec(BoardStartMs);
-    if (int rc = port.PurgeRcvBuffer(); rc != code::kOk) {
-        reporter.say(text::PurgeFailed, rc);
-        return code::kErrPurge;
-    }
+    if (int rc = enterProgramMode(port, reporter); rc != code::kOk)
+        return rc;
     DiskLink disk(port);
-    reporter.say(text::HddSetType);
-    DiskOutcome out = disk.handshake();
-    reporter.say("%s", out.text.c_str());
-    if (out.rc != code::kOk)
-        return out.rc;
-    reporter.say(text::HddErasing);
-    out = disk.erase();
-    reporter.say("%s", out.text.c_str());
-    if (out.rc != code::kOk)
-        return out.rc;
-    reporter.say(text::HddSetType);
-    out = disk.handshake();
-    reporter.say("%s", out.text.c_str());
-    if (out.rc != code::kOk)
-        return out.rc;
+    // The board loader wants the handshake again once the erase is done.
+    for (auto [announce, step] : {std::pair{text::HddSetType, &DiskLink::handshake},
+                                  std::pair{text::HddErasing, &DiskLink::erase},
+                                  std::pair{text::HddSetType, &DiskLink::handshake}}) {
+        reporter.say("%s", announce);
+        DiskOutcome out = (disk.*step)();
+        reporter.say("%s", out.text.c_str());
+        if (out.rc != code::kOk)
+            return out.rc;
+    }
     port.SetTimeOut(DiskTimeoutMs);
     reporter.say(text::Downloading, path);
     return writeBlocks(disk, reporter, image, size);

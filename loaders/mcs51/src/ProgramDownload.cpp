@@ -4,19 +4,18 @@
 #include "Mcs51Image.h"
 #include "PicLink.h"
 #include "PortSession.h"
+#include "ProgramMode.h"
 #include "ProgramTransfer.h"
 #include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
 #include "razo/HexReader.h"
 
-#include <cstring>
 
 namespace tessel {
 
 namespace {
 constexpr int OpeningTimeoutMs = 100;
-constexpr int BoardStartMs = 100;
 constexpr int HandOverPauseMs = 100;
 
 struct LoadContext {
@@ -53,17 +52,8 @@ int detectAndSend(PortSession& session, Reporter& reporter, Detection& detection
                   const char* path)
 {
     CComms& port = session.port();
-    if (int rc = port.SetRTS(); rc != code::kOk) {
-        reporter.say(text::ProgramModeFailed, rc, rc, std::strerror(rc));
-        return code::kErrProgramMode;
-    }
-    reporter.initial();
-    reporter.say(text::WaitingForBoard);
-    SleepMsec(BoardStartMs);
-    if (int rc = port.PurgeRcvBuffer(); rc != code::kOk) {
-        reporter.say(text::PurgeFailed, rc);
-        return code::kErrPurge;
-    }
+    if (int rc = enterProgramMode(port, reporter); rc != code::kOk)
+        return rc;
     reporter.say(text::Detecting);
     if (int rc = detection.run(); rc != code::kOk)
         return rc;
