@@ -1,6 +1,6 @@
 #include "HexFixture.h"
 
-#include "SimBoard.h"
+#include "TesselBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ std::string assembledHex(const std::string& name)
     return ok ? out : std::string();
 }
 
-void expectProgrammed(const SimBoard& board, const HexFile& hex)
+void expectProgrammed(const TesselBoard& board, const HexFile& hex)
 {
     std::vector<unsigned char> flash = board.flash();
     ASSERT_EQ(flash.size(), 0x10000u);

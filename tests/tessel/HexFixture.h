@@ -10,9 +10,9 @@ struct HexFile {
     std::vector<unsigned char> bytes; // what the file places at address
 };
 
-class SimBoard;
+class TesselBoard;
 // Checks that the board's code memory holds what the file places.
-void expectProgrammed(const SimBoard& board, const HexFile& hex);
+void expectProgrammed(const TesselBoard& board, const HexFile& hex);
 
 // Random bytes (fixed seed) at address, written as Intel HEX by srec_cat.
 HexFile hexWithData(unsigned address, size_t count, unsigned seed = 1);

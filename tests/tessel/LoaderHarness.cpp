@@ -1,9 +1,7 @@
 #include "LoaderHarness.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <future>
-#include <thread>
+#include "../varnik/LoaderRecorder.h"
+#include "../varnik/SimBoard.h"
 
 bool CallbackLog::has(const std::string& text) const
 {
@@ -43,58 +41,30 @@ CallbackLog& callbackLog()
     return log;
 }
 
-void recordingCallback(int progress, LoaderMessage* message)
+namespace {
+using Export = int (*)(const LoaderSettings*, const char*, LoaderCallback);
+
+int runExport(Export function, int portIndex, const std::string& path, int seconds)
 {
+    LoaderRecorder recorder;
+    recorder.stopAtText(callbackLog().stopOnText);
+    LoaderSettings settings = boardSettings(portIndex + 1);
+    const int rc = bounded(seconds, [&] { return function(&settings, path.c_str(), LoaderRecorder::callback); });
     CallbackLog& log = callbackLog();
-    if (message->initial == -1) {
-        ++log.initialNotifications;
-        return;
-    }
-    if (!message->text) {
-        log.progress.push_back(progress);
-        return;
-    }
-    log.texts.emplace_back(message->text);
-    if (!log.stopOnText.empty() && log.texts.back().rfind(log.stopOnText, 0) == 0) {
-        message->cancel = 1;
-        log.stopOnText.clear();
-    }
+    log = CallbackLog{};
+    log.texts = recorder.texts();
+    log.progress = recorder.progress();
+    log.initialNotifications = recorder.initialCount();
+    return rc;
 }
-
-LoaderSettings makeSettings(int portIndex)
-{
-    std::string stop = callbackLog().stopOnText;
-    callbackLog() = CallbackLog{};
-    callbackLog().stopOnText = stop;
-    LoaderSettings settings{};
-    settings.comm.port = portIndex;
-    settings.comm.baud = 19200;
-    settings.comm.dataBits = 8;
-    return settings;
-}
-
-int withWatchdog(int seconds, const std::function<int()>& call)
-{
-    std::packaged_task<int()> task(call);
-    std::future<int> result = task.get_future();
-    std::thread worker(std::move(task));
-    if (result.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
-        std::fprintf(stderr, "watchdog: loader call still running after %d s\n", seconds);
-        std::abort();
-    }
-    worker.join();
-    return result.get();
-}
+} // namespace
 
 int download(int portIndex, const std::string& hexPath, int seconds)
 {
-    LoaderSettings settings = makeSettings(portIndex);
-    return withWatchdog(seconds, [&] { return TESSEL_Download(&settings, hexPath.c_str(), recordingCallback); });
+    return runExport(TESSEL_Download, portIndex, hexPath, seconds);
 }
 
 int downloadDisk(int portIndex, const std::string& imagePath, int seconds)
 {
-    LoaderSettings settings = makeSettings(portIndex);
-    return withWatchdog(seconds,
-                        [&] { return TESSEL_HDD_Download(&settings, imagePath.c_str(), recordingCallback); });
+    return runExport(TESSEL_HDD_Download, portIndex, imagePath, seconds);
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Calls the library's exports under a watchdog and records what the callback
-// is told.
+// Runs the library's exports under a watchdog and keeps what the callback was
+// told, for prefix queries.
 #include "tessel/tessel.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@ struct CallbackLog {
     std::vector<std::string> texts;
     std::vector<int> progress;
     int initialNotifications = 0;
-    std::string stopOnText; // answer "stop" to the first text starting with this
+    std::string stopOnText; // answer "stop" from the first text starting with this
 
     bool has(const std::string& text) const;
     // Index of the first text starting with prefix, or -1.
@@ -20,15 +19,8 @@ struct CallbackLog {
     std::string all() const; // for failure messages
 };
 
-// The log the recording callback writes to; cleared by makeSettings.
+// The log of the last call; stopOnText set here applies to the next one.
 CallbackLog& callbackLog();
-void recordingCallback(int progress, LoaderMessage* message);
-
-LoaderSettings makeSettings(int portIndex);
-
-// Runs call; a call that outlives seconds aborts the test program (a hang is
-// a defect and must not stall the suite).
-int withWatchdog(int seconds, const std::function<int()>& call);
 
 int download(int portIndex, const std::string& hexPath, int seconds = 60);
 int downloadDisk(int portIndex, const std::string& imagePath, int seconds = 60);

@@ -1,6 +1,6 @@
 // TESSEL_HDD_Download against tarvisim's 8051 board disk loader.
 #include "LoaderHarness.h"
-#include "SimBoard.h"
+#include "TesselBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class TesselDiskImage : public testing::TestWithParam<ImageCase> {};
 TEST_P(TesselDiskImage, WritesTheImageInBlocksUpTo512K)
 {
     const ImageCase& c = GetParam();
-    SimBoard board("tessel2");
+    TesselBoard board("tessel2");
     ASSERT_TRUE(board.started());
     const std::string path = tempPath("image.bin");
     std::vector<unsigned char> image = writeImage(path, c.fileSize);
@@ -81,7 +81,7 @@ class TesselDiskFault : public testing::TestWithParam<DiskFaultCase> {};
 TEST_P(TesselDiskFault, FailsWithTheBoardsAnswer)
 {
     const DiskFaultCase& c = GetParam();
-    SimBoard board("tessel2", {c.fault});
+    TesselBoard board("tessel2", {c.fault});
     ASSERT_TRUE(board.started());
     const std::string path = tempPath("image.bin");
     writeImage(path, 1000);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TesselDisk, SilentWriteReplyIsAnIncompleteReplyWarning)
 {
-    SimBoard board("tessel2", {"silent:write+1"});
+    TesselBoard board("tessel2", {"silent:write+1"});
     ASSERT_TRUE(board.started());
     const std::string path = tempPath("image.bin");
     writeImage(path, 1000);
@@ -129,7 +129,7 @@ TEST(TesselDisk, EmptyPathNeverOpensThePort)
 
 TEST(TesselDisk, StopFromCallbackEndsAtTheNextBlock)
 {
-    SimBoard board("tessel2");
+    TesselBoard board("tessel2");
     ASSERT_TRUE(board.started());
     const std::string path = tempPath("image.bin");
     writeImage(path, 4000);

@@ -1,7 +1,7 @@
 // TESSEL_Download against tarvisim's 8051 boards, end to end over a pty.
 #include "HexFixture.h"
 #include "LoaderHarness.h"
-#include "SimBoard.h"
+#include "TesselBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ class TesselDetection : public testing::TestWithParam<DetectionCase> {};
 TEST_P(TesselDetection, FindsBoardChipAndRateThenProgramsIt)
 {
     const DetectionCase& c = GetParam();
-    SimBoard board(c.board, c.faults);
+    TesselBoard board(c.board, c.faults);
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 100);
     ASSERT_FALSE(hex.path.empty());
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // long jumps to it, even though the first download (at 0x0030) got none.
 TEST(TesselDownload, RedirectsVectorsOnlyForProgramsAboveTheVectorArea)
 {
-    SimBoard board("tessel2:rate=115200");
+    TesselBoard board("tessel2:rate=115200");
     ASSERT_TRUE(board.started());
     HexFile low = hexWithData(0x0030, 64);
     ASSERT_EQ(download(board.portIndex(), low.path), 0) << callbackLog().all();
@@ -109,7 +109,7 @@ TEST(TesselDownload, RedirectsVectorsOnlyForProgramsAboveTheVectorArea)
 
 TEST(TesselDownload, SameProgramAgainWritesNothing)
 {
-    SimBoard board("tessel2:rate=57600");
+    TesselBoard board("tessel2:rate=57600");
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 200);
     ASSERT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
@@ -130,7 +130,7 @@ TEST(TesselDownload, SameProgramAgainWritesNothing)
 // that does not start the program, so the download must not succeed.
 TEST(TesselDownload, FailedBootVectorProgrammingIsAnError)
 {
-    SimBoard board("tessel2:rate=115200", {"status:setvector:1"});
+    TesselBoard board("tessel2:rate=115200", {"status:setvector:1"});
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 20);
     EXPECT_EQ(download(board.portIndex(), hex.path), 2143);
@@ -139,7 +139,7 @@ TEST(TesselDownload, FailedBootVectorProgrammingIsAnError)
 
 TEST(TesselDownload, StopFromCallbackStillProgramsTheBootVector)
 {
-    SimBoard board("tessel2:rate=115200");
+    TesselBoard board("tessel2:rate=115200");
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 100);
     callbackLog().stopOnText = "Success writing";
@@ -160,7 +160,7 @@ class TesselNoBoard : public testing::TestWithParam<MissingBoardCase> {};
 
 TEST_P(TesselNoBoard, ReportsBoardNotDetected)
 {
-    SimBoard board("tessel2", GetParam().faults);
+    TesselBoard board("tessel2", GetParam().faults);
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 16);
     EXPECT_EQ(download(board.portIndex(), hex.path), 2143);

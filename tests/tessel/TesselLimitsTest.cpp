@@ -2,7 +2,7 @@
 // starts at address 0, so reaching 0x3000 or 0xF7FF takes every block before.
 #include "HexFixture.h"
 #include "LoaderHarness.h"
-#include "SimBoard.h"
+#include "TesselBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 TEST(TesselDownload, StopsAtTheAtmelTopAddress)
 {
-    SimBoard board("tessel2:rate=115200");
+    TesselBoard board("tessel2:rate=115200");
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0xF7F0, 16);
     EXPECT_EQ(download(board.portIndex(), hex.path, 120), 0) << callbackLog().all();
@@ -25,7 +25,7 @@ TEST(TesselDownload, StopsAtTheAtmelTopAddress)
 
 TEST(TesselDownload, PicRefusesBlocksFrom0x3000)
 {
-    SimBoard board("tessel:chip=at89s53");
+    TesselBoard board("tessel:chip=at89s53");
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x2FE0, 64);
     EXPECT_EQ(download(board.portIndex(), hex.path, 120), 2143);
