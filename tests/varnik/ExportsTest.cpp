@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
 
 TEST(VarnikExports, AllNamesResolveWithDlopen)
 {
@@ -48,4 +50,23 @@ TEST(VarnikExports, NoCallbackStillRunsAndReturnsTheCode)
     ASSERT_TRUE(sim.running());
     LoaderSettings s = boardSettings(25);
     EXPECT_EQ(bounded(30, [&] { return VARNIK_HDD_VerifyVolume(&s, nullptr); }), 2145);
+}
+
+TEST(VarnikExports, PortErrorWithoutOperationGoesToStandardError)
+{
+    setenv("RAZOZIRAZ_COM26", "/dev/null", 1); // at least one port is known
+    std::string path = "/tmp/razo-stderr-" + std::to_string(getpid());
+    fflush(stderr);
+    int saved = dup(2);
+    FILE* capture = freopen(path.c_str(), "w", stderr);
+    ASSERT_NE(capture, nullptr);
+    ShowCommPortErrMsg("COM9 (/dev/ttyUSB9)");
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    unsetenv("RAZOZIRAZ_COM26");
+    auto bytes = SimBoard::readFile(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+        "WARNING: Can not open COM9 (/dev/ttyUSB9)\nPlease check COM port under Tools->Options->Loader\n");
 }
