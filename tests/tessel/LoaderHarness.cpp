@@ -59,6 +59,11 @@ int runExport(Export function, int portIndex, const std::string& path, int secon
 }
 } // namespace
 
+int withWatchdog(const std::function<int()>& call, int seconds)
+{
+    return bounded(seconds, [&] { return call(); });
+}
+
 int download(int portIndex, const std::string& hexPath, int seconds)
 {
     return runExport(TESSEL_Download, portIndex, hexPath, seconds);

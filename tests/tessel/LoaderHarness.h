@@ -3,6 +3,7 @@
 // told, for prefix queries.
 #include "tessel/tessel.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct CallbackLog {
 
 // The log of the last call; stopOnText set here applies to the next one.
 CallbackLog& callbackLog();
+
+// Runs call, aborting the test program if it outlives seconds.
+int withWatchdog(const std::function<int()>& call, int seconds = 10);
 
 int download(int portIndex, const std::string& hexPath, int seconds = 60);
 int downloadDisk(int portIndex, const std::string& imagePath, int seconds = 60);

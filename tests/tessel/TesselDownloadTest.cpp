@@ -30,6 +30,19 @@ TEST(TesselExports, LibraryExportsTheFourFunctions)
     dlclose(library);
 }
 
+TEST(TesselExports, SetModeSwitchesRtsOrReportsTheDeadPort)
+{
+    TesselBoard board("tessel2");
+    ASSERT_TRUE(board.started());
+    LoaderSettings settings{};
+    settings.comm = comm_settings{board.portIndex(), 19200, 8, 0, 0, 0, 0};
+    EXPECT_EQ(withWatchdog([&] { return TESSEL_SetMode(&settings, 0); }), 0);
+    EXPECT_EQ(withWatchdog([&] { return TESSEL_SetMode(&settings, 1); }), 0);
+    settings.comm.port = 239;
+    EXPECT_EQ(withWatchdog([&] { return TESSEL_SetMode(&settings, 0); }), 2120);
+    EXPECT_EQ(withWatchdog([&] { return TESSEL_SetMode(&settings, 1); }), 2121);
+}
+
 struct DetectionCase {
     const char* name;
     const char* board;
@@ -107,9 +120,11 @@ TEST(TesselDownload, RedirectsVectorsOnlyForProgramsAboveTheVectorArea)
     EXPECT_TRUE(std::all_of(flash.begin() + 0x30, flash.begin() + 0x70, [](unsigned char b) { return b == 0xFF; }));
 }
 
+// At 9600 the second download also shows that the board is found again
+// after a download that ended at another rate than the probing one.
 TEST(TesselDownload, SameProgramAgainWritesNothing)
 {
-    TesselBoard board("tessel2:rate=57600");
+    TesselBoard board("tessel2:rate=9600");
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 200);
     ASSERT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();

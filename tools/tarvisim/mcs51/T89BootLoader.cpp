@@ -59,8 +59,13 @@ void T89BootLoader::restart()
 
 void T89BootLoader::lineRateChanged(int baud)
 {
-    if (baud != ProbeBaud)
+    if (baud != ProbeBaud) {
         m_left19200 = true;
+    } else if (m_servedElsewhere) {
+        // Back at the probing rate after a finished download at another
+        // rate: the next download probes at 19200 again.
+        m_left19200 = m_servedElsewhere = false;
+    }
     // The loaders only change the rate by reopening the port, which restarts
     // the board, even when the simulator misses the short close.
     restart();
@@ -118,6 +123,8 @@ void T89BootLoader::onRecord(Link &link)
         link.send(Refused);
         return;
     }
+    if (m_lockedBaud != ProbeBaud)
+        m_servedElsewhere = true;
     const uint16_t address = uint16_t(bytes[1] << 8 | bytes[2]);
     std::string reply = execute(bytes[3], address, bytes.data() + 4, bytes[0], link);
     if (!reply.empty())

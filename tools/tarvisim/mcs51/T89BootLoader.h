@@ -11,8 +11,9 @@ class ImageFile;
 // records in ASCII, every character echoed, each record answered once its
 // checksum has arrived. It locks onto the rate of the first 'U' after a
 // restart; it can lock onto any rate up to its fastest one (the crystal
-// limits it), and always onto 19200 until the PC has moved the line away
-// from 19200 once (the boards are first probed there).
+// limits it), and onto 19200 until the PC has moved the line away from 19200
+// (the boards are first probed there; a download that ended at another rate
+// makes the next return to 19200 a new probe).
 class T89BootLoader
 {
 public:
@@ -42,6 +43,7 @@ private:
     int m_fastestBaud;
     int m_lockedBaud = 0;
     bool m_left19200 = false;
+    bool m_servedElsewhere = false; // a record was answered at a rate other than 19200
     std::string m_record; // characters of the record being received
     size_t m_recordLength = 0;
     uint8_t m_bootVector = 0xFF; // erased chip
