@@ -38,6 +38,8 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error)
             options.pace = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--stats") {
+            options.stats = true;
         } else if (arg == "--board") {
             if (!value(options.board))
                 return false;
@@ -87,6 +89,8 @@ Options:
   --pace             deliver and send bytes at wire speed for the line rate
                      the PC set (10 bits per byte); off by default
   --trace            log commands on standard error
+  --stats            print the bytes received and sent on standard output
+                     each time the PC closes the port
   --help             this text
 
 Boards:

@@ -12,6 +12,7 @@ struct Options
     std::vector<std::string> faults;
     bool pace = false;
     bool trace = false;
+    bool stats = false;
     bool help = false;
 };
 

@@ -39,7 +39,6 @@ void SimLoop::run(const volatile std::sig_atomic_t &stop)
     while (!stop) {
         if (!pollOnce(nextWake()))
             break;
-        checkRate();
         deliverDue();
         if (auto deadline = m_model.nextDeadline(); deadline && *deadline <= SimClock::now()) {
             m_now = std::max(m_now, *deadline);
@@ -72,8 +71,11 @@ bool SimLoop::pollOnce(const SimClock::time_point &wake)
             trace("port opened");
         }
     }
-    if (m_slaveOpen)
+    if (m_slaveOpen) {
+        // The rate first: bytes that arrive now were sent at the new rate.
+        checkRate();
         readInput();
+    }
     return true;
 }
 
@@ -129,10 +131,15 @@ void SimLoop::deliverDue()
         // up over a long transfer.
         m_now = std::max(m_now, item.due);
         if (item.byte >= 0) {
+            ++m_received;
             m_model.onByte(uint8_t(item.byte), *this);
             continue;
         }
         trace("port closed");
+        if (m_stats)
+            std::printf("session: received %zu bytes, sent %zu bytes\n", m_received, m_sent);
+        std::fflush(stdout);
+        m_received = m_sent = 0;
         m_tx.clear();
         m_txBlocked = false;
         m_port.discardOutput();
@@ -169,8 +176,10 @@ void SimLoop::writeDue()
     if (out.empty())
         return;
     ssize_t n = m_port.write(out.data(), out.size());
-    if (n > 0)
+    if (n > 0) {
         m_tx.erase(m_tx.begin(), m_tx.begin() + n);
+        m_sent += std::size_t(n);
+    }
     // The PC is not reading: wait for room instead of retrying at once.
     m_txBlocked = n < ssize_t(out.size());
 }

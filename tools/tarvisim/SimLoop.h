@@ -16,6 +16,10 @@ class SimLoop : public Link
 public:
     SimLoop(PtyPort &port, BoardModel &model, FaultPlan &faults, bool pace, bool trace);
 
+    // Print "session: received N bytes, sent M bytes" on standard output
+    // whenever the PC closes the port (for benchmarks).
+    void setStats(bool on) { m_stats = on; }
+
     // Runs until stop becomes nonzero (set from a signal handler). The
     // signals that set it must be blocked by the caller; they are let in only
     // while the loop waits.
@@ -56,6 +60,9 @@ private:
     bool m_trace;
     bool m_slaveOpen = false;
     bool m_txBlocked = false;
+    bool m_stats = false;
+    std::size_t m_received = 0;
+    std::size_t m_sent = 0;
     int m_baud = 0;
     SimClock::time_point m_now;
     SimClock::time_point m_rxFree; // when the receiver finishes the last queued byte

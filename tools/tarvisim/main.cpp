@@ -75,6 +75,7 @@ int main(int argc, char **argv)
     }
     std::cout << port.slavePath() << std::endl;
     SimLoop loop(port, *model, faults, options.pace, options.trace);
+    loop.setStats(options.stats);
     loop.run(stopRequested);
     return 0;
 }

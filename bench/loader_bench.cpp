@@ -1,0 +1,243 @@
+// Times VARNIK_Download (512 KB HEX) and VARNIK_HDD_Download (1 MB image)
+// against tarvisim with wire-speed pacing at 115200 baud, and divides each
+// time by its floor: the wire time of every byte both ways (10 bits a byte,
+// counted by the simulator) plus the pauses the protocol prescribes. Then
+// runs lpc21isp on the same simulator for comparison.
+//
+//   loader_bench [--skip-isp] [--skip-disk] [--skip-lpc21isp] [--work DIR]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "varnik/varnik.h"
+
+namespace {
+
+constexpr int baud = 115200;
+constexpr double secondsPerByte = 10.0 / baud;
+// The library's smallest inter-packet delay, used before every ISP data line.
+constexpr int interPacketDelayMs = 10;
+// Each 4096-byte block goes out as 4104 uuencoded bytes in lines of 45.
+constexpr int linesPerBlock = (4104 + 44) / 45;
+
+using Clock = std::chrono::steady_clock;
+
+std::string programFolder()
+{
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
+
+void writeRandom(const std::string &path, std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<char> bytes(size);
+    for (char &b : bytes)
+        b = char(random());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+int run(const std::vector<std::string> &argv, bool quiet)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (quiet) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// tarvisim --pace --stats: first line the device, then one line per session.
+class Simulator
+{
+public:
+    explicit Simulator(const std::string &work)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            std::string flash = work + "/flash.bin", disk = work + "/disk.img";
+            std::string sim = programFolder() + "/tarvisim";
+            execl(sim.c_str(), sim.c_str(), "--pace", "--stats", "--flash", flash.c_str(), "--disk",
+                  disk.c_str(), "--disk-size", "1024", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        m_out = out[0];
+        m_device = line(5000);
+    }
+    ~Simulator()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string &device() const { return m_device; }
+
+    // Bytes both ways in the session that just ended.
+    std::size_t sessionBytes()
+    {
+        std::string text = line(5000);
+        std::size_t received = 0, sent = 0;
+        if (std::sscanf(text.c_str(), "session: received %zu bytes, sent %zu bytes", &received, &sent) != 2)
+            std::fprintf(stderr, "no session statistics from tarvisim ('%s')\n", text.c_str());
+        return received + sent;
+    }
+
+private:
+    std::string line(int timeoutMs)
+    {
+        std::string text;
+        pollfd fd{m_out, POLLIN, 0};
+        char c;
+        while (poll(&fd, 1, timeoutMs) > 0 && read(m_out, &c, 1) == 1 && c != '\n')
+            text += c;
+        return text;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_device;
+};
+
+void report(const char *what, double seconds, std::size_t bytes, double pauses)
+{
+    double floor = bytes * secondsPerByte + pauses;
+    std::printf("%-28s %8.2f s   floor %8.2f s (wire %7.2f s for %zu bytes + pauses %6.2f s)   ratio %.3f\n",
+                what, seconds, floor, bytes * secondsPerByte, bytes, pauses, seconds / floor);
+}
+
+double seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+LoaderSettings settings()
+{
+    LoaderSettings s{};
+    s.comm = comm_settings{0, baud, 8, 0, 0, 0, 0};
+    s.driveType = 4;
+    s.interPacketDelay = interPacketDelayMs;
+    return s;
+}
+
+void benchIsp(Simulator &sim, const std::string &hex, std::size_t dataSize)
+{
+    LoaderSettings s = settings();
+    auto start = Clock::now();
+    int rc = VARNIK_Download(&s, hex.c_str(), nullptr);
+    double elapsed = seconds(start);
+    std::size_t bytes = sim.sessionBytes();
+    if (rc != 0)
+        std::printf("VARNIK_Download failed: %d\n", rc);
+    // The download size is the data extent + 1; blocks of 4096 below it.
+    std::size_t blocks = (dataSize + 1 + 4095) / 4096;
+    double pauses = 1.0 + blocks * linesPerBlock * interPacketDelayMs / 1000.0;
+    report("VARNIK_Download 512 KB", elapsed, bytes, pauses);
+}
+
+void benchDisk(Simulator &sim, const std::string &image, std::size_t imageSize)
+{
+    LoaderSettings s = settings();
+    auto start = Clock::now();
+    int rc = VARNIK_HDD_Download(&s, image.c_str(), nullptr);
+    double elapsed = seconds(start);
+    std::size_t bytes = sim.sessionBytes();
+    if (rc != 0)
+        std::printf("VARNIK_HDD_Download failed: %d\n", rc);
+    // 100 ms after opening, 2 x 100 ms in the handshake, 3 x 100 ms when
+    // closing; each Write waits 5 ms before its payload and 5 ms after.
+    std::size_t blocks = (imageSize + 511) / 512;
+    double pauses = 0.1 + 0.2 + 0.3 + blocks * 0.010;
+    report("VARNIK_HDD_Download 1 MB", elapsed, bytes, pauses);
+}
+
+void benchLpc21isp(Simulator &sim, const std::string &hex)
+{
+    auto start = Clock::now();
+    int rc = run({"lpc21isp", "-hex", hex, sim.device(), std::to_string(baud), "14746"}, true);
+    double elapsed = seconds(start);
+    std::size_t bytes = sim.sessionBytes();
+    std::printf("%-28s %8.2f s   wire %7.2f s for %zu bytes%s\n", "lpc21isp 500 KB", elapsed,
+                bytes * secondsPerByte, bytes, rc == 0 ? "" : "   (lpc21isp failed)");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bool isp = true, disk = true, lpc = true;
+    std::string work;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--skip-isp")
+            isp = false;
+        else if (arg == "--skip-disk")
+            disk = false;
+        else if (arg == "--skip-lpc21isp")
+            lpc = false;
+        else if (arg == "--work" && i + 1 < argc)
+            work = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: loader_bench [--skip-isp] [--skip-disk] [--skip-lpc21isp] [--work DIR]\n");
+            return 2;
+        }
+    }
+    if (work.empty()) {
+        char pattern[] = "/tmp/loader-bench-XXXXXX";
+        work = mkdtemp(pattern);
+    }
+    // Almost 512 KB: the loader refuses data at 0x7FFFF itself. lpc21isp
+    // knows the LPC2148's 500 KB only and gets the first 500 KB of it.
+    const std::size_t hexData = 0x7FFF0, lpcData = 0x7D000;
+    std::string bin = work + "/flash-data.bin", hex = work + "/flash-512k.hex";
+    std::string lpcHex = work + "/flash-500k.hex", image = work + "/disk-1M.img";
+    writeRandom(bin, hexData, 1);
+    if (run({"srec_cat", bin, "-binary", "-o", hex, "-intel"}, false) != 0
+        || run({"srec_cat", bin, "-binary", "-crop", "0", std::to_string(lpcData), "-o", lpcHex, "-intel"}, false) != 0)
+        return 1;
+    const std::size_t imageSize = 1024 * 1024;
+    writeRandom(image, imageSize, 2);
+
+    Simulator sim(work);
+    if (sim.device().empty()) {
+        std::fprintf(stderr, "tarvisim did not start\n");
+        return 1;
+    }
+    setenv("RAZOZIRAZ_COM1", sim.device().c_str(), 1);
+    std::printf("tarvisim on %s, paced at %d baud; work folder %s\n", sim.device().c_str(), baud, work.c_str());
+    if (isp)
+        benchIsp(sim, hex, hexData);
+    if (disk)
+        benchDisk(sim, image, imageSize);
+    if (lpc)
+        benchLpc21isp(sim, lpcHex);
+    return 0;
+}
