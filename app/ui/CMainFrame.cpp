@@ -4,24 +4,24 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 
 #include "AboutDialog.h"
 #include "CSitepackView.h"
+#include "CTargetBar.h"
+#include "CommandAvailability.h"
+#include "CommandIds.h"
+#include "CommandTable.h"
 #include "OptionsDialog.h"
 #include "config/WebServerConfig.h"
 #include "platform/ProgramFolder.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectWorkspace.h"
-#include "CTargetBar.h"
-#include "CommandAvailability.h"
-#include "CommandIds.h"
-#include "CommandTable.h"
 
 CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent)
     : QMainWindow(parent)
@@ -226,8 +226,9 @@ void CMainFrame::openRecent(int command)
 {
     for (QAction* item : m_recentMenu->actions()) {
         if (item->data().toInt() == command) {
-            if (!item->text().isEmpty())
-                m_view->openRecent(item->text());
+            const QString folder = item->property("folder").toString();
+            if (!folder.isEmpty())
+                m_view->openRecent(folder);
             return;
         }
     }
@@ -237,8 +238,10 @@ void CMainFrame::rebuildRecentMenu(const QStringList& folders)
 {
     m_recentMenu->clear();
     for (int i = 0; i < folders.size() && ID_RECENT_FIRST + i <= ID_RECENT_LAST; ++i) {
-        QAction* item = m_recentMenu->addAction(folders[i]);
+        // A '&' in a path is shown as itself, not as a mnemonic marker.
+        QAction* item = m_recentMenu->addAction(QString(folders[i]).replace(u'&', QStringLiteral("&&")));
         item->setData(ID_RECENT_FIRST + i);
+        item->setProperty("folder", folders[i]);
     }
 }
 

@@ -39,6 +39,15 @@ QStringList menuItems(QMenu* menu)
     return items;
 }
 
+// The folders the recent-project items open, in menu order.
+QStringList recentFolders(QMenu* menu)
+{
+    QStringList folders;
+    for (QAction* action : menu->actions())
+        folders << action->property("folder").toString();
+    return folders;
+}
+
 QStringList comboTexts(QComboBox* combo)
 {
     QStringList texts;
@@ -381,7 +390,7 @@ void MainFrameTest::recentMenuOpensAndReordersProjects()
 {
     GuiTestEnv env;
     QStringList folders;
-    for (const char* name : {"p3", "p2", "p1"})
+    for (const char* name : {"R&D", "p2", "p1"})
         folders.prepend(env.makeFolder(name, {{"x.txt", 1}}));
     for (int i = folders.size() - 1; i >= 0; --i)
         addRecent(folders[i]); // p1 ends on top
@@ -389,13 +398,14 @@ void MainFrameTest::recentMenuOpensAndReordersProjects()
     auto app = makeApp(env);
     QVERIFY(app->initInstance());
     QMenu* recent = app->mainFrame()->recentMenu();
-    QCOMPARE(menuItems(recent), folders);
+    QCOMPARE(recentFolders(recent), folders);
     QCOMPARE(recent->actions()[2]->data().toInt(), 20002);
+    QVERIFY(recent->actions()[2]->text().endsWith(QStringLiteral("/R&&D"))); // shown as "R&D"
 
     recent->actions()[2]->trigger();
     QCOMPARE(app->mainFrame()->view()->workspace()->projectFolder(), folders[2]);
     QCOMPARE(appSettings().lastOpenedDir, folders[2]);
-    QCOMPARE(menuItems(recent), (QStringList{folders[2], folders[0], folders[1]}));
+    QCOMPARE(recentFolders(recent), (QStringList{folders[2], folders[0], folders[1]}));
     QCOMPARE(env.stored("Settings\\MRU", "ProjectPath01"), folders[2]);
 }
 
@@ -411,7 +421,7 @@ void MainFrameTest::recentMenuDropsDeletedFolderSilently()
     auto app = makeApp(env);
     QVERIFY(app->initInstance());
     app->mainFrame()->recentMenu()->actions()[0]->trigger();
-    QCOMPARE(menuItems(app->mainFrame()->recentMenu()), QStringList{keep});
+    QCOMPARE(recentFolders(app->mainFrame()->recentMenu()), QStringList{keep});
     QCOMPARE(env.box().count(), 0);
     QVERIFY(app->mainFrame()->view()->workspace()->projectFolder().isEmpty());
     QCOMPARE(env.stored("Settings\\MRU", "ProjectPath02"), QString());
