@@ -115,11 +115,14 @@ bool copyTree(const QString& source, const QString& target, std::error_code& err
 
 std::error_code copyFileNoOverwrite(const QString& source, const QString& target)
 {
-    Fd in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: opening a named pipe for reading would wait for a writer.
+    Fd in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.get() < 0) return lastError();
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return lastError();
     if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    // Pipes, sockets and devices have no content to copy onto a disk.
+    if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
 
     const QByteArray to = nativePath(target);
     Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));

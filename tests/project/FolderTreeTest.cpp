@@ -51,6 +51,11 @@ TEST(CopyFolderTree, RefusesToOverwriteAndKeepsTheExistingFile)
     dir.folder("other");
     EXPECT_TRUE(CopyFolderTree(dir.at("src"), dir.at("other")));
     EXPECT_FALSE(CopyFolderTree(dir.at("missing"), dir.at("third")));
+
+    // A named pipe fails the copy instead of waiting for a writer forever.
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.at("src/pipe")).constData(), 0600), 0);
+    EXPECT_FALSE(CopyFolderTree(dir.at("src"), dir.at("fourth"), &error));
+    EXPECT_EQ(error, std::errc::invalid_argument);
 }
 
 TEST(CopyFile, FullDiskLeavesNoPartialFile)
