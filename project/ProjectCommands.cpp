@@ -38,12 +38,13 @@ bool haveProject(const ProjectWorkspace& workspace)
 }
 
 // Creates (or empties) a file; read-only files are refused as Windows does,
-// also when we run as root.
+// also when we run as root. Not blocking: a named pipe of that name would
+// otherwise wait for a reader.
 bool createEmptyFile(const QString& path)
 {
     const FileAttributes attributes = readFileAttributes(path);
     if (!attributes.cannotRead && attributes.readOnly) return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     return ::close(fd) == 0;
 }
