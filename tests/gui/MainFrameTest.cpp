@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -235,6 +236,8 @@ void MainFrameTest::portSelectorOrderAndSavedPort()
 void MainFrameTest::portsComeFromTheSerialComponent()
 {
     // COM1, COM3 and COM10 named through the environment, on real pseudo-terminals.
+    GuiTestEnv env;
+    env.store("Settings", "COMPort", "2");
     int masters[3];
     char names[3][64];
     const int numbers[3] = {1, 3, 10};
@@ -244,9 +247,16 @@ void MainFrameTest::portsComeFromTheSerialComponent()
         ::close(slave);
         qputenv(qPrintable(QStringLiteral("RAZOZIRAZ_COM%1").arg(numbers[i])), names[i]);
     }
-    const std::vector<int> present = TargetSelectors::presentPorts();
-    for (int n : numbers)
-        QVERIFY2(std::find(present.begin(), present.end(), n) != present.end(), qPrintable(QString::number(n)));
+    auto app = std::make_unique<RazozirazApp>();
+    app->setMessageBox(&env.box());
+    app->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(app->initInstance());
+    QComboBox* selector = app->mainFrame()->targetBar()->portSelector();
+    // Real serial ports of this machine may stand between ours.
+    const QStringList ours = comboTexts(selector).filter(QRegularExpression(QStringLiteral("^COM(1|3|10)$")));
+    QCOMPARE(ours, (QStringList{"COM1", "COM10", "COM3"}));
+    QCOMPARE(selector->currentText(), QStringLiteral("COM3"));
+    QCOMPARE(app->mainFrame()->view()->workspace()->comPortIndex(), 2);
     for (int i = 0; i < 3; ++i) {
         qunsetenv(qPrintable(QStringLiteral("RAZOZIRAZ_COM%1").arg(numbers[i])));
         ::close(masters[i]);
