@@ -122,6 +122,9 @@ TEST_F(IspDialogue, WritesRamByChecksummedGroupsAndProgramsFlashOnlyByClearingBi
     EXPECT_EQ(command("P 3 3"), "0\r\n");
     EXPECT_EQ(command("C 12288 1073742336 256"), "0\r\n");
     EXPECT_EQ(command("C 12288 1073742336 256"), "9\r\n"); // a copy uses up the prepare
+    EXPECT_EQ(command("M 12288 1073742852 252"), "0\r\n");          // zeros in flash and RAM
+    EXPECT_EQ(command("M 12288 1073742336 4"), "10\r\n0\r\n");       // 00 in flash, 0F in RAM
+    EXPECT_EQ(command("M 12280 12284 8"), "10\r\n4\r\n");            // first difference 4 bytes in
 
     std::vector<uint8_t> flash = readFile(dir.file("flash.bin"));
     ASSERT_EQ(flash.size(), 0x80000u);

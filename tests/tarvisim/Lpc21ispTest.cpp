@@ -28,7 +28,9 @@ TEST(Lpc21isp, ProgramsARandomHexFileIntoTheFlashImage)
 
     SimProcess sim({"--flash", dir.file("flash.bin")});
     ASSERT_TRUE(sim.started());
-    int rc = runProgram({"lpc21isp", "-hex", dir.file("data.hex"), sim.device(), "115200", "14746"}, &output, 120s);
+    // -verify compares every sector with the RAM copy (M) after writing it.
+    int rc = runProgram({"lpc21isp", "-verify", "-hex", dir.file("data.hex"), sim.device(), "115200", "14746"},
+                        &output, 120s);
     EXPECT_EQ(rc, 0) << output;
     EXPECT_EQ(sim.stop(), 0);
 

@@ -211,6 +211,8 @@ std::string IspBootLoader::execute(char letter, const std::vector<uint32_t> &arg
         return copyToFlash(args);
     case 'G':
         return go(args);
+    case 'M':
+        return compare(args);
     default:
         (void)link;
         return codeLine(InvalidCommand);
@@ -348,6 +350,36 @@ std::string IspBootLoader::go(const std::vector<uint32_t> &args)
         return codeLine(CmdLocked);
     m_state = State::Started;
     return codeLine(Success);
+}
+
+std::string IspBootLoader::compare(const std::vector<uint32_t> &args)
+{
+    if (args.size() != 3)
+        return codeLine(ParamError);
+    if (args[0] % 4 != 0 || args[1] % 4 != 0)
+        return codeLine(AddrError);
+    if (args[2] % 4 != 0)
+        return codeLine(CountError);
+    std::vector<uint8_t> first, second;
+    if (!readMemory(args[0], args[2], first) || !readMemory(args[1], args[2], second))
+        return codeLine(AddrNotMapped);
+    auto difference = std::mismatch(first.begin(), first.end(), second.begin());
+    if (difference.first == first.end())
+        return codeLine(Success);
+    // The ROM follows COMPARE_ERROR with the offset of the first difference.
+    return codeLine(CompareError) + std::to_string(difference.first - first.begin()) + "\r\n";
+}
+
+bool IspBootLoader::readMemory(uint32_t address, uint32_t count, std::vector<uint8_t> &out) const
+{
+    out.resize(count);
+    if (inRam(address, count, LpcFlashMap::ramStart)) {
+        auto from = m_ram.begin() + (address - LpcFlashMap::ramStart);
+        std::copy(from, from + count, out.begin());
+        return true;
+    }
+    return address < LpcFlashMap::flashSize && count <= LpcFlashMap::flashSize - address
+        && m_flash.read(address, out);
 }
 
 void IspBootLoader::respond(const std::string &line, std::string answer,

@@ -12,7 +12,7 @@
 // The LPC2000 ROM boot loader's ISP dialogue: '?' autobaud, "Synchronized",
 // crystal frequency, then text commands answered by a return code line, with
 // echo on until "A 0". W takes uuencoded data lines into RAM, checked by a
-// decimal sum every 20 lines; C copies RAM into the flash image.
+// decimal sum every 20 lines; C copies RAM into the flash image; M compares.
 class IspBootLoader
 {
 public:
@@ -27,6 +27,7 @@ public:
         CountError = 6,
         InvalidSector = 7,
         SectorNotPrepared = 9,
+        CompareError = 10,
         ParamError = 12,
         AddrError = 13,
         AddrNotMapped = 14,
@@ -57,6 +58,8 @@ private:
     std::string writeToRam(const std::vector<uint32_t> &args);
     std::string copyToFlash(const std::vector<uint32_t> &args);
     std::string go(const std::vector<uint32_t> &args);
+    std::string compare(const std::vector<uint32_t> &args);
+    bool readMemory(uint32_t address, uint32_t count, std::vector<uint8_t> &out) const;
     void dataLine(const std::string &line, Link &link);
     void checksumLine(const std::string &line, Link &link);
     bool prepared(int first, int last) const;
