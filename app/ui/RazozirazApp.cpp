@@ -73,6 +73,8 @@ void RazozirazApp::createMainFrame()
     m_frame = std::make_unique<CMainFrame>(m_ports ? *m_ports : TargetSelectors::presentPorts(), settings.comPort,
                                            settings.targetBoard);
     m_messageBox.setOwner(m_frame.get());
+    if (m_prompts)
+        m_frame->view()->setServices(m_prompts, nullptr);
     // The board-change reaction ran while the window was made: a stored board
     // outside the list counts as the ARM board from now on.
     settings.targetBoard = m_frame->isArmBoard() ? razo::kBoardArm : razo::kBoardMcs51;

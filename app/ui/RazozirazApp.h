@@ -11,6 +11,9 @@
 #include "QtMessageBox.h"
 
 class CMainFrame;
+namespace razo {
+class ProjectPrompts;
+}
 
 class RazozirazApp {
 public:
@@ -27,6 +30,9 @@ public:
     // The message box the program uses (tests answer from a script); the
     // window's own Qt box unless set.
     void setMessageBox(razo::MessageBox* box) { m_box = box; }
+    // The dialogs the project commands use (tests answer from a script); the
+    // view's own Qt dialogs unless set.
+    void setProjectPrompts(razo::ProjectPrompts* prompts) { m_prompts = prompts; }
     // Ports the target bar offers; the serial component's list unless set.
     void setPorts(std::vector<int> ports);
 
@@ -47,5 +53,6 @@ private:
     std::optional<std::vector<int>> m_ports;
     QtMessageBox m_messageBox;
     razo::MessageBox* m_box = &m_messageBox;
+    razo::ProjectPrompts* m_prompts = nullptr;
     std::unique_ptr<CMainFrame> m_frame;
 };

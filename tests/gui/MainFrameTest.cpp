@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,10 +25,12 @@
 #include "GuiTestEnv.h"
 #include "RazozirazApp.h"
 #include "WelcomeDialog.h"
+#include "app/ActivityLog.h"
 #include "app/AppSettings.h"
 #include "app/CommandIds.h"
 #include "app/RecentProjects.h"
 #include "app/TargetSelectors.h"
+#include "project/ProjectPrompts.h"
 #include "project/ProjectWorkspace.h"
 
 namespace {
@@ -68,6 +71,25 @@ std::unique_ptr<RazozirazApp> makeApp(GuiTestEnv& env, std::vector<int> ports = 
     return app;
 }
 
+// Records what the project commands ask; every dialog is cancelled.
+class RecordingPrompts : public razo::ProjectPrompts {
+public:
+    QStringList calls;
+    bool runNewProjectDialog(razo::NewProjectController&) override
+    {
+        calls << QStringLiteral("new project");
+        return false;
+    }
+    std::optional<razo::NewFileRequest> askNewFile(const QString&) override { return std::nullopt; }
+    QStringList askFilesToAdd(const QString&, const QString&) override { return {}; }
+    std::optional<QString> browseFolder(const QString& title, const QString&) override
+    {
+        calls << QStringLiteral("browse ") + title;
+        return std::nullopt;
+    }
+    void beginRename(int) override {}
+};
+
 } // namespace
 
 // Receives what QDesktopServices would hand to the desktop.
@@ -98,6 +120,9 @@ private slots:
     void firstStartShowsWelcomeWithoutRecentChoice();
     void welcomeCheckBoxIsStoredEvenOnCancel();
     void welcomeOpensMostRecentProject();
+    void welcomeChoicesRunTheirCommands_data();
+    void welcomeChoicesRunTheirCommands();
+    void startAndEndLinesAreLoggedWhenEnabled();
     void recentMenuOpensAndReordersProjects();
     void recentMenuDropsDeletedFolderSilently();
     void shutdownStoresSelectedPort();
@@ -394,6 +419,64 @@ void MainFrameTest::welcomeOpensMostRecentProject()
     QStringList recent;
     readRecent(recent);
     QVERIFY(recent.isEmpty()); // loading the last project does not touch the recent list
+}
+
+void MainFrameTest::welcomeChoicesRunTheirCommands_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("create new project") << int(WelcomeDialog::CreateNew) << "new project";
+    QTest::newRow("open an existing project") << int(WelcomeDialog::OpenExisting) << "browse Open Folder";
+}
+
+void MainFrameTest::welcomeChoicesRunTheirCommands()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, call);
+    GuiTestEnv env;
+    RecordingPrompts prompts;
+    auto app = makeApp(env);
+    app->setProjectPrompts(&prompts);
+    app->setDialogRunner([choice](QDialog& dialog) {
+        auto& welcome = dynamic_cast<WelcomeDialog&>(dialog);
+        welcome.button(WelcomeDialog::Choice(choice))->setChecked(true);
+        welcome.accept();
+        return welcome.result();
+    });
+    QVERIFY(app->initInstance());
+    QCOMPARE(prompts.calls, QStringList{call});
+}
+
+void MainFrameTest::startAndEndLinesAreLoggedWhenEnabled()
+{
+    GuiTestEnv env;
+    ActivityLog::instance().setFolder(env.root());
+    const QString logFile = QString::fromStdString(ActivityLog::instance().path());
+    for (const char* enabled : {"0", "1"}) {
+        env.store("Settings", "EnableLogging", enabled);
+        env.store("Settings", "ShowWelcomeWindow", "0");
+        auto app = makeApp(env, {1});
+        QVERIFY(app->initInstance());
+        app->mainFrame()->close();
+        app->exitInstance(0);
+        if (QByteArray(enabled) == "0")
+            QVERIFY(!QFile::exists(logFile));
+    }
+    ActivityLog::instance().setFolder(QString());
+    QFile file(logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    qsizetype at = 0;
+    for (const char* line : {"</ br></ br>", "Tarvimax Razoziraz started at ", "Load configuration parameters",
+                             "Start Autoupdate thread.", "Set COM port: COM1", "</ br>",
+                             "Tarvimax Razoziraz finished at "}) {
+        const qsizetype found = log.indexOf(line, at);
+        QVERIFY2(found >= 0, line);
+        at = found + 1;
+    }
+    // The run's first line opens the file; nothing comes before it.
+    QVERIFY(log.indexOf("</ br></ br>") < log.indexOf("started at"));
+    QCOMPARE(log.count("started at"), 1);
 }
 
 void MainFrameTest::recentMenuOpensAndReordersProjects()
