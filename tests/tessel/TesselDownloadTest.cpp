@@ -141,6 +141,20 @@ TEST(TesselDownload, SameProgramAgainWritesNothing)
     EXPECT_TRUE(std::all_of(log.progress.begin(), log.progress.end(), [](int p) { return p >= 1 && p <= 99; }));
 }
 
+// Without the closing 'R' the T89C51Rx2 would keep the line and answer the
+// next download's first 'U' tests as if it were a TESSEL2 board.
+TEST(TesselDownload, HandsTheT89BoardBackToThePic)
+{
+    TesselBoard board("tessel:chip=t89,rate=38400");
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 40);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
+        EXPECT_EQ(callbackLog().find("T89C51Rx2 DETECTED ON TESSEL2 BOARD"), -1) << run << callbackLog().all();
+        EXPECT_TRUE(callbackLog().has(rateText(38400))) << run << callbackLog().all();
+    }
+}
+
 // The mended fault: a boot vector that could not be programmed leaves a board
 // that does not start the program, so the download must not succeed.
 TEST(TesselDownload, FailedBootVectorProgrammingIsAnError)

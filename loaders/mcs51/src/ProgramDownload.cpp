@@ -11,7 +11,6 @@
 #include "TesselTexts.h"
 #include "razo/HexReader.h"
 
-
 namespace tessel {
 
 namespace {

@@ -1,7 +1,5 @@
 #include "PicHelper.h"
 
-#include <algorithm>
-
 #include "../FaultPlan.h"
 #include "../ImageFile.h"
 
@@ -18,11 +16,6 @@ constexpr uint8_t StatusOk = 0;
 constexpr uint8_t StatusWrongChip = 1;
 constexpr uint8_t StatusBadAddress = 2;
 constexpr uint8_t StatusBadCheck = 3;
-constexpr uint8_t StatusOverrun = 4;
-// The PIC stores what it has of a write frame before these positions and
-// loses bytes that arrive sooner than this after the one before.
-constexpr size_t StorePositions[] = {1, 5, 15, 25};
-constexpr auto StoreTime = std::chrono::milliseconds(5);
 
 uint8_t sum(const uint8_t *bytes, size_t count)
 {
@@ -52,12 +45,6 @@ bool PicHelper::onByte(uint8_t byte, Link &link)
 {
     if (link.baud() != m_baud)
         return false; // the PIC's UART does not make sense of other rates
-    const auto previous = m_lastByte;
-    m_lastByte = link.now();
-    if (!m_frame.empty() && m_frame[0] == WriteCommand
-        && std::find(std::begin(StorePositions), std::end(StorePositions), m_frame.size()) != std::end(StorePositions)
-        && m_lastByte - previous < StoreTime)
-        m_overrun = true;
     m_frame.push_back(byte);
     const size_t length = frameLength();
     if (length == 0) {
@@ -68,7 +55,6 @@ bool PicHelper::onByte(uint8_t byte, Link &link)
         return false;
     bool passThrough = execute(link);
     m_frame.clear();
-    m_overrun = false;
     return passThrough;
 }
 
@@ -82,9 +68,7 @@ bool PicHelper::execute(Link &link)
         return false;
     }
     uint8_t status = StatusBadCheck;
-    if (m_overrun)
-        status = StatusOverrun;
-    else if (m_frame.back() == sum(m_frame.data(), m_frame.size() - 1))
+    if (m_frame.back() == sum(m_frame.data(), m_frame.size() - 1))
         status = command == SetTypeCommand ? setType(m_frame[1]) : write();
     const char *name = command == SetTypeCommand ? "settype" : "picwrite";
     if (auto fault = link.faults().take(FaultKind::Status, {name}))

@@ -10,9 +10,7 @@ class ImageFile;
 // The TESSEL board's PIC: a small binary protocol at one fixed rate. It
 // programs an AT89S53 itself, or switches a T89C51Rx2 into its boot loader
 // and passes the line through to it. Frames end in the plain 8-bit sum of
-// their bytes. Without flow control it needs pauses inside a write frame: a
-// byte at position 1, 5, 15 or 25 that follows the one before within 5 ms is
-// lost, and the write is answered with status 4.
+// their bytes.
 class PicHelper
 {
 public:
@@ -22,11 +20,7 @@ public:
 
     int baud() const { return m_baud; }
     bool idle() const { return m_frame.empty(); }
-    void resetFrame()
-    {
-        m_frame.clear();
-        m_overrun = false;
-    }
+    void resetFrame() { m_frame.clear(); }
 
     // True when this byte made the PIC pass the line through to the T89C51Rx2.
     bool onByte(uint8_t byte, Link &link);
@@ -42,6 +36,4 @@ private:
     Chip m_chip;
     int m_baud;
     std::vector<uint8_t> m_frame;
-    SimClock::time_point m_lastByte;
-    bool m_overrun = false; // a write frame byte came before the PIC had stored the ones before
 };
