@@ -81,6 +81,7 @@ TEST_F(DiskLoader, WritesFilesIntoTheFatVolume)
     ASSERT_EQ(runProgram({"mkfs.fat", "-C", dir.file("fat.img"), "1024"}), 0);
     writeImage(readFile(dir.file("fat.img")));
     EXPECT_EQ(command(*port, verify), reply(verify, 0));
+    EXPECT_EQ(command(*port, fileInfo, 0, bytes("\\img\\")), reply(fileInfo, 8)); // no file name
 
     std::vector<uint8_t> page = bytes(std::string(700, 'x') + "<html>end</html>\n");
     std::vector<uint8_t> logo = randomBytes(1500, 9);

@@ -47,6 +47,22 @@ TEST(Options, CreatesImagesAndKeepsExistingOnes)
     SimProcess sized({"--disk", dir.file("new.img"), "--disk-size", "256"});
     ASSERT_TRUE(sized.started());
     EXPECT_EQ(readFile(dir.file("new.img")), std::vector<uint8_t>(256 * 1024, 0xFF));
+
+    // A short flash file (a raw firmware) is padded; a too large one is
+    // refused rather than cut.
+    std::vector<uint8_t> firmware = randomBytes(1000, 6);
+    writeFile(dir.file("short.bin"), firmware);
+    SimProcess padded({"--flash", dir.file("short.bin")});
+    ASSERT_TRUE(padded.started());
+    firmware.resize(0x80000, 0xFF);
+    EXPECT_EQ(readFile(dir.file("short.bin")), firmware);
+    std::vector<uint8_t> big = randomBytes(0x80001, 8);
+    writeFile(dir.file("big.bin"), big);
+    std::string out;
+    EXPECT_EQ(runProgram({tarvisimPath(), "--flash", dir.file("big.bin")}, &out, 10s), 1) << out;
+    EXPECT_EQ(runProgram({tarvisimPath(), "--disk", dir.file("disk.img"), "--disk-size", "32"}, &out, 10s), 1) << out;
+    EXPECT_EQ(readFile(dir.file("big.bin")), big);
+    EXPECT_EQ(readFile(dir.file("disk.img")), disk);
 }
 
 TEST(Pacing, RepliesWaitForTheWireAtTheRateThePcSet)

@@ -34,6 +34,12 @@ bool ImageFile::open(const std::string &path, std::size_t size, uint8_t fill, st
         return false;
     }
     m_size = std::size_t(st.st_size);
+    // Cutting a file that is too large could throw away someone's data.
+    if (size != 0 && m_size > size) {
+        error = "'" + path + "' is " + std::to_string(m_size) + " bytes, more than the "
+              + std::to_string(size) + " of this memory";
+        return false;
+    }
     if (size != 0 && size != m_size && !resize(size, fill)) {
         error = "cannot size '" + path + "': " + std::strerror(errno);
         return false;

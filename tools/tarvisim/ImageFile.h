@@ -16,8 +16,8 @@ public:
     ~ImageFile();
 
     // Opens path, or an anonymous memory file when path is empty. A missing
-    // file is created. size 0 keeps an existing file's size; otherwise the
-    // image is cut or padded with fill to size bytes.
+    // file is created. size 0 keeps an existing file's size; otherwise a
+    // shorter file is padded with fill to size bytes and a longer one refused.
     bool open(const std::string &path, std::size_t size, uint8_t fill, std::string &error);
 
     std::size_t size() const { return m_size; }
