@@ -34,8 +34,12 @@ TEST(VarnikExports, CopyrightSetModeAndMissingSettings)
     SimBoard sim(24);
     ASSERT_TRUE(sim.running());
     LoaderSettings s = boardSettings(24);
-    EXPECT_EQ(VARNIK_SetMode(&s, 0), 0); // a pty has no DTR line: a successful no-op
-    EXPECT_EQ(VARNIK_SetMode(&s, 1), 0);
+    // A pty has no DTR line: a successful no-op.
+    EXPECT_EQ(bounded(10, [&] { return VARNIK_SetMode(&s, 0); }), 0);
+    EXPECT_EQ(bounded(10, [&] { return VARNIK_SetMode(&s, 1); }), 0);
+    LoaderSettings missing = boardSettings(27);
+    unsetenv("RAZOZIRAZ_COM27");
+    EXPECT_EQ(bounded(10, [&] { return VARNIK_SetMode(&missing, 0); }), 2120);
 
     LoaderRecorder rec;
     EXPECT_EQ(VARNIK_HDD_VerifyVolume(nullptr, &LoaderRecorder::callback), 2143);
