@@ -220,15 +220,47 @@ TEST(TesselDownload, PortThatCannotOpenWarnsAndReturnsZero)
     EXPECT_EQ(log.initialNotifications, 0);
 }
 
-TEST(TesselDownload, BadHexFileIsNotSent)
+struct BadHexCase {
+    const char* name;
+    const char* lines;
+};
+
+class TesselBadHex : public testing::TestWithParam<BadHexCase> {};
+
+// A file that does not load never reaches the port (COM240 does not exist).
+TEST_P(TesselBadHex, IsNotSent)
 {
     const std::string path = tempPath("bad.hex");
     FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs(":0300000002200BD0\n", f); // wrong checksum
+    std::fputs(GetParam().lines, f);
     std::fclose(f);
     EXPECT_EQ(download(239, path), 2103);
     const CallbackLog& log = callbackLog();
-    EXPECT_TRUE(log.has("\nError loading file '" + path + "', ec=1")) << log.all();
+    EXPECT_EQ(log.texts.back(), "\nError loading file '" + path + "', ec=1") << log.all();
     EXPECT_EQ(log.find("WARNING"), -1);
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TesselBadHex,
+    testing::Values(BadHexCase{"WrongChecksum", ":0300000002200BD1\n:00000001FF\n"},
+                    // Two bytes at 0xFFFF would reach past the 64 KB code memory.
+                    BadHexCase{"PastCodeMemory", ":02FFFF00AABBEC\n:00000001FF\n"}),
+    [](const testing::TestParamInfo<BadHexCase>& info) { return std::string(info.param.name); });
+
+// 8051 code memory has 16-bit addresses only: the extended address records
+// that HEX tools write are not applied.
+TEST(TesselDownload, IgnoresExtendedAddresses)
+{
+    TesselBoard board("tessel2:rate=115200");
+    ASSERT_TRUE(board.started());
+    const std::string path = tempPath("ext.hex");
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(":020000040001F9\n:0400100001020304E2\n:00000001FF\n", f);
+    std::fclose(f);
+    ASSERT_EQ(download(board.portIndex(), path), 0) << callbackLog().all();
+    std::vector<unsigned char> flash = board.flash();
+    EXPECT_EQ(std::vector<unsigned char>(flash.begin() + 0x10, flash.begin() + 0x14),
+              (std::vector<unsigned char>{1, 2, 3, 4}));
     std::remove(path.c_str());
 }
