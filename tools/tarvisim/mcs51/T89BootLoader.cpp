@@ -162,7 +162,8 @@ std::string T89BootLoader::readSpecial(const uint8_t *data, int count, Link &lin
     auto fault = link.faults().take(FaultKind::Status, {name});
     if (fault)
         value = unsigned(*fault->value);
-    answer(hex2(value) + ".\r\n", name, link);
+    // Like the display reply, the value comes after a line end.
+    answer("\r\n" + hex2(value) + ".", name, link);
     return {};
 }
 
