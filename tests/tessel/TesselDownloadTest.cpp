@@ -155,16 +155,38 @@ TEST(TesselDownload, HandsTheT89BoardBackToThePic)
     }
 }
 
-// The mended fault: a boot vector that could not be programmed leaves a board
-// that does not start the program, so the download must not succeed.
-TEST(TesselDownload, FailedBootVectorProgrammingIsAnError)
+struct BootVectorCase {
+    const char* name;
+    std::string fault;
+    int result;
+    const char* lastText;
+};
+
+class TesselBootVector : public testing::TestWithParam<BootVectorCase> {};
+
+// A boot vector that could not be programmed leaves a board that does not
+// start the program, so a failed special-bytes sequence is an error; a failed
+// read before it is reported with the read's code.
+TEST_P(TesselBootVector, ResultFollowsTheBootVectorStep)
 {
-    TesselBoard board("tessel2:rate=115200", {"status:setvector:1"});
+    const BootVectorCase& c = GetParam();
+    TesselBoard board("tessel2:rate=115200", {c.fault});
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 20);
-    EXPECT_EQ(download(board.portIndex(), hex.path), 2143);
-    EXPECT_EQ(callbackLog().texts.back(), "Invalid Set Vector") << callbackLog().all();
+    EXPECT_EQ(download(board.portIndex(), hex.path), c.result);
+    const CallbackLog& log = callbackLog();
+    EXPECT_EQ(log.texts.back(), c.lastText) << log.all();
+    EXPECT_GE(log.find("Programming Boot Vector(to FC) and Status Byte(to 00)"), 0) << log.all();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TesselBootVector,
+    testing::Values(BootVectorCase{"EraseRefused", "status:erasesbv:1", 2143, "Invalid Bytes Erasing"},
+                    BootVectorCase{"SetVectorRefused", "status:setvector:1", 2143, "Invalid Set Vector"},
+                    BootVectorCase{"ClearStatusRefused", "status:clearstatus:1", 2143, "Invalid Status Clear"},
+                    // The detection reads the boot vector once; the second read is the step's.
+                    BootVectorCase{"VectorReadSilent", "silent:vector+1", 1023, "Success Special Bytes Programming"}),
+    [](const testing::TestParamInfo<BootVectorCase>& info) { return std::string(info.param.name); });
 
 TEST(TesselDownload, StopFromCallbackStillProgramsTheBootVector)
 {
