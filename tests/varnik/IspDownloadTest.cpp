@@ -233,3 +233,32 @@ TEST(IspDownload, PortThatDoesNotExist)
     EXPECT_EQ(texts.back(), "Please check COM port under Tools->Options->Loader");
     std::filesystem::remove_all(folder);
 }
+
+TEST(IspDownload, LargeSectorIsErasedOnceForAllItsBlocks)
+{
+    SimBoard sim(kCom);
+    ASSERT_TRUE(sim.running());
+    // Blocks 0x8000 and 0x9000 share the 32 KB sector 8: erasing it again
+    // for the second block would wipe the first.
+    auto data = randomBytes(0x2000, 5);
+    std::string hex = hexData(0x8000, data) + kHexEnd;
+    LoaderRecorder rec;
+    ASSERT_EQ(download(writeHex(sim, hex)), 0) << rec.dump();
+    auto flash = sim.flash();
+    ASSERT_EQ(flash.size(), kFlashSize);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), flash.begin() + 0x8000));
+    std::string trace = sim.trace();
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("isp: E 8 8"), 1u) << trace;
+    EXPECT_EQ(count("isp: E 7 7"), 1u);
+    EXPECT_EQ(count("isp: E 9 9"), 0u);
+    // Blocks 0x8000, 0x9000 and 0xA000 (the data ends at 0xA000): a prepare
+    // before the erase and one before each copy.
+    EXPECT_EQ(count("isp: P 8 8"), 4u);
+    EXPECT_EQ(count("isp: C 36864 1073742336 4096"), 1u);
+}
