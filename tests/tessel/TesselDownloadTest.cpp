@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"OldPicAt9600", "tessel:chip=at89s53,pic=9600", {},
                       {"Trying 9600 baud...", "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD"}, 9600, false},
         DetectionCase{"PicWithT89", "tessel:chip=t89,rate=57600", {},
-                      {"PIC Version=1.05", "T89C51Rx2 DETECTED ON TESSEL BOARD"}, 57600, true}),
+                      {"PIC Version=1.05", "T89C51Rx2 DETECTED ON TESSEL BOARD"}, 57600, true},
+        // Every hand-over of the rate scan goes to the PIC at 9600.
+        DetectionCase{"OldPicWithT89", "tessel:chip=t89,pic=9600,rate=19200", {},
+                      {"Trying 9600 baud...", "T89C51Rx2 DETECTED ON TESSEL BOARD"}, 19200, true}),
     [](const testing::TestParamInfo<DetectionCase>& info) { return std::string(info.param.name); });
 
 // The second program starts above the vector area, so the chip's vectors get
