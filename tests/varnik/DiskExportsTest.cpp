@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,10 +141,14 @@ TEST(DiskFile, WritesFilesIntoTheFatVolume)
     SimBoard sim(kCom, {"--disk", disk});
     ASSERT_TRUE(sim.running());
 
-    std::string source = sim.dir() + "/index.htm";
+    // The hidden attribute needs user extended attributes, which tmpfs on
+    // older kernels lacks: the source file lives in the build folder.
+    std::string xattrDir = std::string(RAZO_BIN_DIR) + "/../varnik-test-" + std::to_string(getpid());
+    std::filesystem::create_directories(xattrDir);
+    std::string source = xattrDir + "/index.htm";
     auto content = pattern(1300);
     SimBoard::writeFile(source, content);
-    ASSERT_EQ(setxattr(source.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+    ASSERT_EQ(setxattr(source.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0) << strerror(errno);
     LoaderRecorder rec;
     ASSERT_EQ(fileDownload(source, "/web/index.htm"), 0) << rec.dump();
     std::vector<std::string> expected {"Initialize COM23 at 115200 ...", "Communication port is initialized.",
@@ -163,6 +171,7 @@ TEST(DiskFile, WritesFilesIntoTheFatVolume)
     EXPECT_NE(run("mdir -i " + disk + " ::/").find("empty    txt         0"), std::string::npos) << run("mdir -i " + disk + " ::/");
     std::string fsck = run("fsck.fat -n " + disk);
     EXPECT_EQ(fsck.find("rror"), std::string::npos) << fsck;
+    std::filesystem::remove_all(xattrDir);
 }
 
 TEST(DiskFile, FailuresAndStop)
