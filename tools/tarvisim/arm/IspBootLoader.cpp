@@ -96,6 +96,10 @@ void IspBootLoader::onByte(uint8_t byte, Link &link)
         synchronise(link);
         return;
     }
+    // The ROM echoes each character as it arrives, so on a full-duplex line
+    // the echo costs no time.
+    if (m_echo)
+        link.send(byte);
     if (byte == '\n') {
         lineComplete(link);
         m_line.clear();
@@ -121,7 +125,7 @@ void IspBootLoader::lineComplete(Link &link)
         if (m_expectChecksum)
             checksumLine(m_line, link);
         else
-            dataLine(m_line, link);
+            dataLine(m_line);
         break;
     default:
         break;
@@ -133,7 +137,7 @@ void IspBootLoader::synchronise(Link &link)
     link.trace("isp: ?");
     auto fault = link.faults().take({"?"});
     m_state = State::SyncReply;
-    respond({}, "Synchronized\r\n", fault, link);
+    respond("Synchronized\r\n", fault, link);
 }
 
 void IspBootLoader::syncReply(const std::string &line, Link &link)
@@ -145,7 +149,7 @@ void IspBootLoader::syncReply(const std::string &line, Link &link)
         return;
     }
     m_state = State::Frequency;
-    respond(line, "OK\r\n", fault, link);
+    respond("OK\r\n", fault, link);
 }
 
 void IspBootLoader::frequency(const std::string &line, Link &link)
@@ -153,12 +157,12 @@ void IspBootLoader::frequency(const std::string &line, Link &link)
     auto fault = link.faults().take({"freq"});
     auto args = parseArguments(line);
     if (!args || args->size() != 1 || (*args)[0] == 0) {
-        respond(line, {}, fault, link);
+        respond({}, fault, link);
         return;
     }
     link.trace("isp: crystal " + line + " kHz");
     m_state = State::Command;
-    respond(line, "OK\r\n", fault, link);
+    respond("OK\r\n", fault, link);
 }
 
 void IspBootLoader::command(const std::string &line, Link &link)
@@ -166,21 +170,18 @@ void IspBootLoader::command(const std::string &line, Link &link)
     link.trace("isp: " + line);
     char letter = line[0];
     auto fault = link.faults().take({std::string(1, letter)});
-    // The echo setting in force when the line arrived decides its echo, so
-    // "A 0" itself is still echoed.
-    std::string echoed = m_echo ? line : std::string();
     std::string answer;
     if (fault && fault->kind == FaultKind::Status) {
         answer = codeLine(int(*fault->value));
     } else if (auto args = parseArguments(argumentText(line))) {
-        answer = execute(letter, *args, link);
+        answer = execute(letter, *args);
     } else {
         answer = codeLine(ParamError);
     }
-    respond(echoed, answer, fault, link);
+    respond(answer, fault, link);
 }
 
-std::string IspBootLoader::execute(char letter, const std::vector<uint32_t> &args, Link &link)
+std::string IspBootLoader::execute(char letter, const std::vector<uint32_t> &args)
 {
     auto needs = [&](std::size_t count) { return args.size() == count; };
     switch (letter) {
@@ -214,7 +215,6 @@ std::string IspBootLoader::execute(char letter, const std::vector<uint32_t> &arg
     case 'M':
         return compare(args);
     default:
-        (void)link;
         return codeLine(InvalidCommand);
     }
 }
@@ -274,10 +274,8 @@ std::string IspBootLoader::writeToRam(const std::vector<uint32_t> &args)
     return codeLine(Success);
 }
 
-void IspBootLoader::dataLine(const std::string &line, Link &link)
+void IspBootLoader::dataLine(const std::string &line)
 {
-    if (m_echo)
-        link.send(line + "\r\n");
     // A malformed line still counts; its group then fails the checksum.
     if (auto bytes = Uucode::decodeLine(line)) {
         std::size_t room = m_writeCount - m_writeDone - m_group.size();
@@ -291,8 +289,6 @@ void IspBootLoader::dataLine(const std::string &line, Link &link)
 
 void IspBootLoader::checksumLine(const std::string &line, Link &link)
 {
-    if (m_echo)
-        link.send(line + "\r\n");
     uint32_t sum = std::accumulate(m_group.begin(), m_group.end(), 0u);
     auto fault = link.faults().take(FaultKind::Checksum, {"W"});
     bool good = !fault && line == std::to_string(sum);
@@ -382,11 +378,7 @@ bool IspBootLoader::readMemory(uint32_t address, uint32_t count, std::vector<uin
         && m_flash.read(address, out);
 }
 
-void IspBootLoader::respond(const std::string &line, std::string answer,
-                            const std::optional<Fault> &fault, Link &link)
+void IspBootLoader::respond(const std::string &answer, const std::optional<Fault> &fault, Link &link)
 {
-    std::string text = line.empty() ? std::string() : line + "\r\n";
-    text += answer;
-    auto bytes = FaultPlan::shape(std::vector<uint8_t>(text.begin(), text.end()), fault);
-    link.send(bytes);
+    link.send(FaultPlan::shape(std::vector<uint8_t>(answer.begin(), answer.end()), fault));
 }

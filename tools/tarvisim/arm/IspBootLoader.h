@@ -52,7 +52,7 @@ private:
     void syncReply(const std::string &line, Link &link);
     void frequency(const std::string &line, Link &link);
     void command(const std::string &line, Link &link);
-    std::string execute(char letter, const std::vector<uint32_t> &args, Link &link);
+    std::string execute(char letter, const std::vector<uint32_t> &args);
     std::string prepare(const std::vector<uint32_t> &args);
     std::string erase(const std::vector<uint32_t> &args);
     std::string writeToRam(const std::vector<uint32_t> &args);
@@ -60,11 +60,10 @@ private:
     std::string go(const std::vector<uint32_t> &args);
     std::string compare(const std::vector<uint32_t> &args);
     bool readMemory(uint32_t address, uint32_t count, std::vector<uint8_t> &out) const;
-    void dataLine(const std::string &line, Link &link);
+    void dataLine(const std::string &line);
     void checksumLine(const std::string &line, Link &link);
     bool prepared(int first, int last) const;
-    void respond(const std::string &line, std::string answer, const std::optional<Fault> &fault,
-                 Link &link);
+    void respond(const std::string &answer, const std::optional<Fault> &fault, Link &link);
 
     ImageFile &m_flash;
     std::vector<uint8_t> m_ram;
