@@ -9,7 +9,7 @@
 
 class TesselBoard {
 public:
-    // board: "tessel2:rate=38400" etc.; faults: --fault specs.
+    // board: "tessel2:rate=38400" etc.; faults: what --fault takes.
     explicit TesselBoard(const std::string& board, const std::vector<std::string>& faults = {});
 
     bool started() const { return m_sim->running(); }
