@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 
 #include "CMainFrame.h"
@@ -50,6 +53,7 @@ private slots:
     void renameOntoExistingNameKeepsOldName();
     void deleteKeyRemovesSelectedFiles();
     void doubleClickOpensTheFile();
+    void rightClickShowsEditMenuWithoutSelecting();
 };
 
 void ViewTest::listShowsFilesWithIcons()
@@ -147,6 +151,46 @@ void ViewTest::doubleClickOpensTheFile()
     QTest::mouseDClick(frame.view()->viewport(), Qt::LeftButton, {}, item.center());
     QCOMPARE(launcher.opened, QStringList{folder + "/logo.gif"});
     QVERIFY(frame.view()->workspace()->selectedNames().isEmpty());
+}
+
+void ViewTest::rightClickShowsEditMenuWithoutSelecting()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("context", {{"a.htm", 1}, {"b.htm", 1}});
+    CMainFrame frame({}, 0, 0); // the 8051 board greys the two update commands
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.view()->loadProject(folder);
+    frame.view()->workspace()->setSelectedNames({"a.htm"});
+    QStringList shown;
+    QStringList greyed;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                shown << action->text();
+                if (!action->isEnabled())
+                    greyed << action->text();
+            }
+            menu->close();
+        }
+    });
+    closer.start();
+    const QPoint onB = frame.view()->visualRect(frame.view()->model()->index(1, 0)).center();
+    QTest::mouseClick(frame.view()->viewport(), Qt::RightButton, {}, onB);
+    if (shown.isEmpty()) {
+        // Platforms that do not turn the right button into a context-menu request.
+        QContextMenuEvent request(QContextMenuEvent::Mouse, onB, frame.view()->viewport()->mapToGlobal(onB));
+        QApplication::sendEvent(frame.view()->viewport(), &request);
+    }
+    closer.stop();
+    QCOMPARE(shown, (QStringList{"Select All", "Deselect All", "Rename", "Delete", "Make File(s) Hidden",
+                                 "Update File(s) (Use FTP)", "Update File(s) (Use COM)"}));
+    QCOMPARE(greyed, (QStringList{"Update File(s) (Use FTP)", "Update File(s) (Use COM)"}));
+    QCOMPARE(frame.view()->workspace()->selectedNames(), QStringList{"a.htm"});
 }
 
 QTEST_MAIN(ViewTest)
