@@ -210,6 +210,10 @@ TEST(DiskFile, FailuresAndStop)
     EXPECT_EQ(fileDownload(probe.dir() + "/nothing.htm", "/nothing.htm"), 2143);
     EXPECT_EQ(missing.texts().back(), "Cannot open source file: " + probe.dir() + "/nothing.htm");
 
+    LoaderRecorder folder; // opens, but has no bytes to read
+    EXPECT_EQ(fileDownload(probe.dir(), "/folder.htm"), 2143);
+    EXPECT_EQ(folder.texts().back().rfind("Cannot ", 0), 0u) << folder.dump();
+
     LoaderRecorder stop;
     stop.stopAtText("Sent 512/");
     EXPECT_EQ(fileDownload(source, "/page.htm"), 0);

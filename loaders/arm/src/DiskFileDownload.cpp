@@ -11,6 +11,7 @@
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,14 +80,17 @@ int sendFileInfo(DiskSession& disk, const char* sourcePath, const std::string& d
     return rc;
 }
 
-int sendFileData(DiskSession& disk, FILE* file, long size, bool& stopped)
+int sendFileData(DiskSession& disk, FILE* file, const char* sourcePath, long size, bool& stopped)
 {
     std::vector<unsigned char> chunk(razo::kDiskBlockSize);
     long sent = 0;
     while (sent < size && !stopped) {
-        size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (length == 0)
-            break; // the file shrank while we sent it; what was read is on the board
+        size_t length = std::fread(chunk.data(), 1, std::min<size_t>(chunk.size(), static_cast<size_t>(size - sent)), file);
+        if (length == 0) {
+            // Shrunk or unreadable since it was measured: the board's copy is short.
+            LoaderReport::text("Cannot read source file: %s", sourcePath);
+            return razo::kErrTransfer;
+        }
         DiskOutcome outcome = disk.exchange({razo::DiskCommand::FileData, 0, chunk.data(), static_cast<int>(length), 100, 100});
         if (int rc = reportFailure(outcome, kFileDataTexts)) {
             if (razo::isIncompleteReply(rc)) {
@@ -127,7 +131,7 @@ int sendFile(DiskSession& disk, const char* sourcePath, const char* destPath, bo
         LoaderReport::text("Cannot open source file: %s", sourcePath);
         return razo::kErrTransfer;
     }
-    int rc = sendFileData(disk, file, size, stopped);
+    int rc = sendFileData(disk, file, sourcePath, size, stopped);
     std::fclose(file);
     return rc;
 }
