@@ -37,7 +37,7 @@ CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(bottom);
-    show(LoadWebServerConfig(m_folder));
+    showValues(LoadWebServerConfig(m_folder));
 }
 
 QLineEdit* CWebServerConfigDlg::addEdit(QFormLayout* form, const QString& label, const QString& key)
@@ -127,7 +127,7 @@ QWidget* CWebServerConfigDlg::buildRightColumn()
     return column;
 }
 
-void CWebServerConfigDlg::show(const WebServerConfig& config)
+void CWebServerConfigDlg::showValues(const WebServerConfig& config)
 {
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         it.value()->setText(ConfigDialogFields::text(config, it.key()));

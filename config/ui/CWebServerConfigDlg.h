@@ -30,7 +30,7 @@ private:
     QCheckBox* addCheck(class QLayout* layout, const QString& label, const QString& key);
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
-    void show(const WebServerConfig& config);
+    void showValues(const WebServerConfig& config);
     void openHelp();
 
     QString m_folder;
