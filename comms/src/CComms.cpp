@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <ctime>
 #include <unistd.h>
 
 struct CComms::Impl {
@@ -72,6 +73,23 @@ int waitFor(int fd, short events, const comms::Deadline& deadline)
             return ETIMEDOUT;
         if (errno != EINTR)
             return errno;
+    }
+}
+
+// Waits until the driver has put the queued output on the wire, as a write
+// on the boards' original platform did: the pauses the protocols prescribe
+// after a write are then real gaps on the line. Bounded by the deadline; a
+// driver that cannot tell its queue length (a pty says 0) ends it at once.
+void waitUntilSent(int fd, int baud, const comms::Deadline& deadline)
+{
+    for (;;) {
+        int queued = 0;
+        if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0 || deadline.expired())
+            return;
+        // The time the queued bytes take at 10 bits each, at least 1 ms.
+        long us = 10000000L * queued / baud;
+        timespec pause {0, std::max(1000L, std::min(us, 50000L)) * 1000L};
+        nanosleep(&pause, nullptr);
     }
 }
 
@@ -204,6 +222,7 @@ int CComms::Write(const unsigned char* buffer, int count)
         if (int rc = waitFor(m_impl->fd, POLLOUT, deadline))
             return m_impl->fail(rc);
     }
+    waitUntilSent(m_impl->fd, baud, deadline);
     return 0;
 }
 
