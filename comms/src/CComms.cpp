@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <ctime>
+#include <termios.h>
 #include <unistd.h>
 
 struct CComms::Impl {
@@ -76,9 +76,9 @@ int waitFor(int fd, short events, const comms::Deadline& deadline)
     }
 }
 
-// Waits until the driver has put the queued output on the wire, as a write
-// on the boards' original platform did: the pauses the protocols prescribe
-// after a write are then real gaps on the line. Bounded by the deadline; a
+// Waits until the driver has put the queued output on the wire, so that the
+// pauses the board protocols prescribe after a write are real gaps on the
+// line. Bounded by the deadline; a
 // driver that cannot tell its queue length (a pty says 0) ends it at once.
 void waitUntilSent(int fd, int baud, const comms::Deadline& deadline)
 {

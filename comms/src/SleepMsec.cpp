@@ -1,21 +1,15 @@
 #include "comms/CComms.h"
 
-#include <cerrno>
+#include "Deadline.h"
+
 #include <ctime>
 
 void SleepMsec(int milliseconds)
 {
-    if (milliseconds <= 0)
-        return;
-    // Absolute wake-up time, so a signal does not stretch or cut the pause.
-    timespec until {};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += milliseconds / 1000;
-    until.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    // Sleep towards a deadline, so a signal neither cuts nor stretches the pause.
+    comms::Deadline deadline(milliseconds);
+    for (int left = deadline.remainingMs(); left > 0; left = deadline.remainingMs()) {
+        timespec pause {left / 1000, static_cast<long>(left % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
     }
 }
