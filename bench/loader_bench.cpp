@@ -31,6 +31,10 @@ constexpr double secondsPerByte = 10.0 / baud;
 constexpr int interPacketDelayMs = 10;
 // Each 4096-byte block goes out as 4104 uuencoded bytes in lines of 45.
 constexpr int linesPerBlock = (4104 + 44) / 45;
+// Write commands per block: four of 900 bytes and one of 504.
+constexpr int writesPerBlock = 5;
+// Length character, 60 characters, CR LF.
+constexpr int fullLineBytes = 63;
 
 using Clock = std::chrono::steady_clock;
 
@@ -126,11 +130,18 @@ private:
     std::string m_device;
 };
 
-void report(const char *what, double seconds, std::size_t bytes, double pauses)
+// hiddenBytes: bytes written just before a prescribed pause. The port's
+// write returns before they are on the wire, so their wire time runs during
+// the pause; the tight floor leaves it out.
+void report(const char *what, double seconds, std::size_t bytes, double pauses, std::size_t hiddenBytes)
 {
     double floor = bytes * secondsPerByte + pauses;
-    std::printf("%-28s %8.2f s   floor %8.2f s (wire %7.2f s for %zu bytes + pauses %6.2f s)   ratio %.3f\n",
-                what, seconds, floor, bytes * secondsPerByte, bytes, pauses, seconds / floor);
+    double tight = floor - hiddenBytes * secondsPerByte;
+    std::printf("%s\n  measured %8.2f s\n"
+                "  floor    %8.2f s  (wire %.2f s for %zu bytes + pauses %.2f s)  ratio %.3f\n"
+                "  tight    %8.2f s  (floor less %.2f s of wire under the pauses)  ratio %.3f\n",
+                what, seconds, floor, bytes * secondsPerByte, bytes, pauses, seconds / floor, tight,
+                hiddenBytes * secondsPerByte, seconds / tight);
 }
 
 double seconds(Clock::time_point start)
@@ -159,7 +170,10 @@ void benchIsp(Simulator &sim, const std::string &hex, std::size_t dataSize)
     // The download size is the data extent + 1; blocks of 4096 below it.
     std::size_t blocks = (dataSize + 1 + 4095) / 4096;
     double pauses = 1.0 + blocks * linesPerBlock * interPacketDelayMs / 1000.0;
-    report("VARNIK_Download 512 KB", elapsed, bytes, pauses);
+    // Every data line but the last of each write command (five per block) is
+    // followed by the next line's pause; all those are full 45-byte lines.
+    std::size_t hidden = blocks * (linesPerBlock - writesPerBlock) * fullLineBytes;
+    report("VARNIK_Download 512 KB", elapsed, bytes, pauses, hidden);
 }
 
 void benchDisk(Simulator &sim, const std::string &image, std::size_t imageSize)
@@ -175,7 +189,8 @@ void benchDisk(Simulator &sim, const std::string &image, std::size_t imageSize)
     // closing; each Write waits 5 ms before its payload and 5 ms after.
     std::size_t blocks = (imageSize + 511) / 512;
     double pauses = 0.1 + 0.2 + 0.3 + blocks * 0.010;
-    report("VARNIK_HDD_Download 1 MB", elapsed, bytes, pauses);
+    // Each Write frame is followed by the 5 ms pause before its payload.
+    report("VARNIK_HDD_Download 1 MB", elapsed, bytes, pauses, blocks * 9);
 }
 
 void benchLpc21isp(Simulator &sim, const std::string &hex)
@@ -184,8 +199,8 @@ void benchLpc21isp(Simulator &sim, const std::string &hex)
     int rc = run({"lpc21isp", "-hex", hex, sim.device(), std::to_string(baud), "14746"}, true);
     double elapsed = seconds(start);
     std::size_t bytes = sim.sessionBytes();
-    std::printf("%-28s %8.2f s   wire %7.2f s for %zu bytes%s\n", "lpc21isp 500 KB", elapsed,
-                bytes * secondsPerByte, bytes, rc == 0 ? "" : "   (lpc21isp failed)");
+    std::printf("lpc21isp 500 KB (echo on, no inter-line pause)\n  measured %8.2f s  (wire %.2f s for %zu bytes both ways)%s\n",
+                elapsed, bytes * secondsPerByte, bytes, rc == 0 ? "" : "  lpc21isp FAILED");
 }
 
 } // namespace

@@ -45,13 +45,16 @@ bool waitExit(pid_t pid, int &status, std::chrono::milliseconds timeout)
     return false;
 }
 
-pid_t spawn(const std::vector<std::string> &argv, int outFd)
+// stderr goes to outFd too when withStderr, else stays with the test (so
+// that --trace output shows in ctest logs).
+pid_t spawn(const std::vector<std::string> &argv, int outFd, bool withStderr)
 {
     pid_t pid = ::fork();
     if (pid != 0)
         return pid;
     ::dup2(outFd, STDOUT_FILENO);
-    ::dup2(outFd, STDERR_FILENO);
+    if (withStderr)
+        ::dup2(outFd, STDERR_FILENO);
     std::vector<char *> args;
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
@@ -74,17 +77,7 @@ SimProcess::SimProcess(const std::vector<std::string> &args)
         return;
     std::vector<std::string> argv{tarvisimPath()};
     argv.insert(argv.end(), args.begin(), args.end());
-    // stderr stays with the test so that --trace output shows in ctest logs.
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        std::vector<char *> cargs;
-        for (const std::string &a : argv)
-            cargs.push_back(const_cast<char *>(a.c_str()));
-        cargs.push_back(nullptr);
-        ::execv(cargs[0], cargs.data());
-        ::_exit(127);
-    }
+    m_pid = spawn(argv, out[1], false);
     ::close(out[1]);
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -216,7 +209,7 @@ int runProgram(const std::vector<std::string> &argv, std::string *output, std::c
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return -1;
-    pid_t pid = spawn(argv, out[1]);
+    pid_t pid = spawn(argv, out[1], true);
     ::close(out[1]);
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -59,13 +59,15 @@ bool ImageFile::resize(std::size_t size, uint8_t fill)
     return write(old, pad);
 }
 
-bool ImageFile::read(std::size_t offset, std::span<uint8_t> out) const
+namespace {
+
+// pread/pwrite until done; they may move fewer bytes than asked.
+template <typename Io, typename Byte>
+bool transferAll(Io io, int fd, Byte *data, std::size_t size, std::size_t offset)
 {
-    if (offset > m_size || out.size() > m_size - offset)
-        return false;
     std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, off_t(offset + done));
+    while (done < size) {
+        ssize_t n = io(fd, data + done, size - done, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -75,20 +77,20 @@ bool ImageFile::read(std::size_t offset, std::span<uint8_t> out) const
     return true;
 }
 
+} // namespace
+
+bool ImageFile::read(std::size_t offset, std::span<uint8_t> out) const
+{
+    if (offset > m_size || out.size() > m_size - offset)
+        return false;
+    return transferAll(::pread, m_fd, out.data(), out.size(), offset);
+}
+
 bool ImageFile::write(std::size_t offset, std::span<const uint8_t> bytes)
 {
     if (offset > m_size || bytes.size() > m_size - offset)
         return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
+    return transferAll(::pwrite, m_fd, bytes.data(), bytes.size(), offset);
 }
 
 bool ImageFile::fill(uint8_t value)
