@@ -15,6 +15,16 @@ struct DiskFaultCase
     std::vector<uint8_t> expected; // reply bytes, in order of three commands
 };
 
+// Waits (up to 2 s, for a loaded machine) for the bytes expected, then takes
+// whatever else follows at once, so that missing and extra bytes both show.
+std::vector<uint8_t> answer(PtyClient &port, std::size_t expected)
+{
+    std::vector<uint8_t> got = port.read(expected, 2000ms);
+    std::vector<uint8_t> extra = port.readQuiet(expected ? 30ms : 150ms);
+    got.insert(got.end(), extra.begin(), extra.end());
+    return got;
+}
+
 std::string show(const std::vector<uint8_t> &bytes)
 {
     std::string s;
@@ -46,7 +56,7 @@ TEST(Faults, DiskLoaderRepliesAreSpoiledAsAsked)
         std::vector<uint8_t> got;
         for (int i = 0; i < 3; ++i) {
             port.send(frame(c.command, 4, 0, 0));
-            auto part = port.readQuiet(150ms);
+            auto part = answer(port, c.expected.size() / 3);
             got.insert(got.end(), part.begin(), part.end());
         }
         EXPECT_EQ(show(got), show(c.expected)) << c.fault;
@@ -68,12 +78,11 @@ TEST(Faults, HandshakeCanBeWrongOrMissing)
         SimProcess sim({"--fault", c.fault});
         PtyClient port(sim.device());
         port.send(std::vector<uint8_t>{0xA5});
-        auto first = port.readQuiet(150ms);
         if (std::string(c.fault).ends_with("@1")) {
-            EXPECT_TRUE(first.empty()) << c.fault;
+            EXPECT_TRUE(answer(port, 0).empty()) << c.fault;
             port.send(std::vector<uint8_t>{0xA5});
-            first = port.readQuiet(150ms);
         }
+        auto first = answer(port, c.expected.size());
         EXPECT_EQ(first, c.expected) << c.fault;
     }
 }
@@ -108,7 +117,7 @@ TEST(Faults, IspAnswersAreSpoiledAsAsked)
             port.readUntil("A 0\r\n0\r\n");
         }
         port.send(c.send);
-        auto got = port.readQuiet(150ms);
+        auto got = answer(port, c.expected.size());
         EXPECT_EQ(std::string(got.begin(), got.end()), c.expected) << c.faults[0];
     }
 }

@@ -36,10 +36,15 @@ protected:
         ASSERT_EQ(port->readUntil("A 0\r\n0\r\n"), "A 0\r\n0\r\n");
     }
 
-    std::string command(const std::string &line)
+    // Reads as many bytes as expected (waiting up to 2 s for a loaded
+    // machine), then anything extra that follows at once.
+    void expectAnswer(const std::string &line, const std::string &expected)
     {
         port->send(line + "\r\n");
-        return text(port->readQuiet(100ms));
+        std::vector<uint8_t> got = port->read(expected.size(), 2000ms);
+        std::vector<uint8_t> extra = port->readQuiet(30ms);
+        got.insert(got.end(), extra.begin(), extra.end());
+        EXPECT_EQ(text(got), expected) << line;
     }
 
     ScratchDir dir;
@@ -57,9 +62,9 @@ TEST_F(IspDialogue, EchoesCommandsUntilEchoIsTurnedOffAndAgainAfterAReset)
     EXPECT_EQ(port->readUntil("OK\r\n"), "Synchronized\r\nOK\r\n");
     port->send("14746\r\n");
     EXPECT_EQ(port->readUntil("OK\r\n"), "14746\r\nOK\r\n");
-    EXPECT_EQ(command("J"), "J\r\n0\r\n67305253\r\n");
-    EXPECT_EQ(command("A 0"), "A 0\r\n0\r\n");
-    EXPECT_EQ(command("K"), "0\r\n12\r\n2\r\n");
+    expectAnswer("J", "J\r\n0\r\n67305253\r\n");
+    expectAnswer("A 0", "A 0\r\n0\r\n");
+    expectAnswer("K", "0\r\n12\r\n2\r\n");
 
     // Closing the port drops DTR on a real board: the ROM starts over.
     port->close();
@@ -96,35 +101,35 @@ TEST_F(IspDialogue, AnswersReturnCodesLikeTheRom)
         {"Z 1", "1\r\n"},                        // INVALID_COMMAND
     };
     for (const Step &step : steps)
-        EXPECT_EQ(command(step.line), step.answer) << step.line;
+        expectAnswer(step.line, step.answer);
 }
 
 TEST_F(IspDialogue, WritesRamByChecksummedGroupsAndProgramsFlashOnlyByClearingBits)
 {
     synchronise();
-    ASSERT_EQ(command("U 23130"), "0\r\n");
+    expectAnswer("U 23130", "0\r\n");
     // 4 bytes F0 F0 F0 F0 in one uuencoded line; their sum is 960.
     const std::string line = "$\\/#P\\```";
-    EXPECT_EQ(command("W 1073742336 4"), "0\r\n");
+    expectAnswer("W 1073742336 4", "0\r\n");
     port->send(line + "\r\n");
-    EXPECT_EQ(command("961"), "RESEND\r\n");
+    expectAnswer("961", "RESEND\r\n");
     port->send(line + "\r\n");
-    EXPECT_EQ(command("960"), "OK\r\n");
-    EXPECT_EQ(command("P 3 3"), "0\r\n");
-    EXPECT_EQ(command("E 3 3"), "0\r\n");
-    EXPECT_EQ(command("P 3 3"), "0\r\n");
-    EXPECT_EQ(command("C 12288 1073742336 256"), "0\r\n");
+    expectAnswer("960", "OK\r\n");
+    expectAnswer("P 3 3", "0\r\n");
+    expectAnswer("E 3 3", "0\r\n");
+    expectAnswer("P 3 3", "0\r\n");
+    expectAnswer("C 12288 1073742336 256", "0\r\n");
 
     // 0F 0F 0F 0F copied without an erase: the cells end up 00.
-    EXPECT_EQ(command("W 1073742336 4"), "0\r\n");
+    expectAnswer("W 1073742336 4", "0\r\n");
     port->send("$#P\\/#P``\r\n");
-    EXPECT_EQ(command("60"), "OK\r\n");
-    EXPECT_EQ(command("P 3 3"), "0\r\n");
-    EXPECT_EQ(command("C 12288 1073742336 256"), "0\r\n");
-    EXPECT_EQ(command("C 12288 1073742336 256"), "9\r\n"); // a copy uses up the prepare
-    EXPECT_EQ(command("M 12288 1073742852 252"), "0\r\n");          // zeros in flash and RAM
-    EXPECT_EQ(command("M 12288 1073742336 4"), "10\r\n0\r\n");       // 00 in flash, 0F in RAM
-    EXPECT_EQ(command("M 12280 12284 8"), "10\r\n4\r\n");            // first difference 4 bytes in
+    expectAnswer("60", "OK\r\n");
+    expectAnswer("P 3 3", "0\r\n");
+    expectAnswer("C 12288 1073742336 256", "0\r\n");
+    expectAnswer("C 12288 1073742336 256", "9\r\n"); // a copy uses up the prepare
+    expectAnswer("M 12288 1073742852 252", "0\r\n");          // zeros in flash and RAM
+    expectAnswer("M 12288 1073742336 4", "10\r\n0\r\n");       // 00 in flash, 0F in RAM
+    expectAnswer("M 12280 12284 8", "10\r\n4\r\n");            // first difference 4 bytes in
 
     std::vector<uint8_t> flash = readFile(dir.file("flash.bin"));
     ASSERT_EQ(flash.size(), 0x80000u);
