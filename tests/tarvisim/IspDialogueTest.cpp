@@ -138,3 +138,16 @@ TEST_F(IspDialogue, WritesRamByChecksummedGroupsAndProgramsFlashOnlyByClearingBi
     EXPECT_EQ(flash[12288 + 256], 0xFF);
     EXPECT_EQ(flash[12287], 0xFF);
 }
+
+TEST_F(IspDialogue, HandsTheLineToTheDiskLoaderAfterGoAndBack)
+{
+    synchronise();
+    expectAnswer("U 23130", "0\r\n");
+    expectAnswer("G 0 A", "0\r\n");
+    // The program started by G is the firmware with its disk loader.
+    port->send(std::vector<uint8_t>{0xA5});
+    EXPECT_EQ(port->read(1), std::vector<uint8_t>{0xA5});
+    // Between disk commands a '?' is the boot loader's autobaud again.
+    port->send("?");
+    EXPECT_EQ(port->readUntil("\r\n"), "Synchronized\r\n");
+}

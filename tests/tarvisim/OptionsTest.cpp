@@ -78,3 +78,18 @@ TEST(Pacing, RepliesWaitForTheWireAtTheRateThePcSet)
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 270ms);
 }
+
+TEST(Stats, CountsTheBytesOfEachSession)
+{
+    using namespace DiskFrames;
+    SimProcess sim({"--stats"});
+    ASSERT_TRUE(sim.started());
+    for (int session = 0; session < 2; ++session) {
+        PtyClient port(sim.device());
+        ASSERT_TRUE(handshake(port));
+        EXPECT_EQ(command(port, verify), reply(verify, 7));
+        port.close();
+        // 1 + 9 bytes in, 1 + 3 out; counted afresh for each session.
+        EXPECT_EQ(sim.readLine(), "session: received 10 bytes, sent 4 bytes");
+    }
+}

@@ -79,18 +79,19 @@ SimProcess::SimProcess(const std::vector<std::string> &args)
     argv.insert(argv.end(), args.begin(), args.end());
     m_pid = spawn(argv, out[1], false);
     ::close(out[1]);
+    m_out = out[0];
+    m_device = readLine(5000ms);
+}
+
+std::string SimProcess::readLine(std::chrono::milliseconds timeout)
+{
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    pollfd fd{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&fd, 1, msLeft(deadline)) > 0) {
-        char c;
-        if (::read(out[0], &c, 1) != 1)
-            break;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    pollfd fd{m_out, POLLIN, 0};
+    char c = 0;
+    while (::poll(&fd, 1, msLeft(deadline)) > 0 && ::read(m_out, &c, 1) == 1 && c != '\n')
         line += c;
-    }
-    ::close(out[0]);
-    if (!line.empty() && line.back() == '\n')
-        m_device = line.substr(0, line.size() - 1);
+    return c == '\n' ? line : std::string();
 }
 
 SimProcess::~SimProcess()
@@ -110,6 +111,7 @@ int SimProcess::stop()
         ::waitpid(m_pid, &status, 0);
     }
     m_pid = -1;
+    ::close(m_out);
     return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -22,9 +22,12 @@ public:
     const std::string &device() const { return m_device; }
     // Stops the simulator and returns its exit status (-1 if it had to be killed).
     int stop();
+    // The next line the simulator prints after the device (e.g. with --stats).
+    std::string readLine(std::chrono::milliseconds timeout = 2000ms);
 
 private:
     pid_t m_pid = -1;
+    int m_out = -1;
     std::string m_device;
 };
 
