@@ -1,6 +1,8 @@
 // Misbehaviour on request: each --fault kind shows on the wire as asked.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "DiskFrames.h"
 #include "SimHarness.h"
 
@@ -119,5 +121,30 @@ TEST(Faults, IspAnswersAreSpoiledAsAsked)
         port.send(c.send);
         auto got = answer(port, c.expected.size());
         EXPECT_EQ(std::string(got.begin(), got.end()), c.expected) << c.faults[0];
+    }
+}
+
+// A PC that sends rubbish (wrong rate, wrong program on the port) must not
+// crash or wedge the board: the next session works as usual.
+TEST(Garbage, SurvivesRandomBytesInEitherDialogue)
+{
+    SimProcess sim({});
+    ASSERT_TRUE(sim.started());
+    for (uint8_t opening : {uint8_t('?'), uint8_t(0xA5)}) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            {
+                PtyClient port(sim.device());
+                std::vector<uint8_t> rubbish = randomBytes(20000, seed);
+                rubbish.insert(rubbish.begin(), opening);
+                port.send(rubbish);
+                port.readQuiet(50ms);
+            }
+            std::this_thread::sleep_for(20ms);
+            PtyClient port(sim.device());
+            ASSERT_TRUE(handshake(port)) << int(opening) << " " << seed;
+            EXPECT_EQ(command(port, verify), reply(verify, 7));
+            port.send("?");
+            EXPECT_EQ(port.readUntil("\r\n"), "Synchronized\r\n");
+        }
     }
 }
