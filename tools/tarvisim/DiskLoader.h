@@ -59,7 +59,7 @@ protected:
     // Carries out a command whose frame and payload checked out; returns
     // the status to answer with.
     virtual uint8_t execute(const Command &command, Link &link);
-    // Name used in --fault specs and traces; empty for unknown IDs.
+    // Name used in --fault options and traces; empty for unknown IDs.
     virtual std::string commandName(uint8_t id) const;
     // Drive type codes this board's loader knows.
     virtual bool knownDrive(uint8_t drive) const { return drive <= 4; }

@@ -56,33 +56,33 @@ std::vector<std::string_view> splitColons(std::string_view text)
     }
 }
 
-// Cuts the "+SKIP" and "@COUNT" suffixes off a spec.
-bool takeSuffixes(std::string_view &spec, Fault &fault, std::string &error)
+// Cuts the "+SKIP" and "@COUNT" suffixes off a fault option.
+bool takeSuffixes(std::string_view &option, Fault &fault, std::string &error)
 {
     for (char mark : {'@', '+'}) {
-        size_t at = spec.rfind(mark);
+        size_t at = option.rfind(mark);
         // A lone '+' or '@' (e.g. as a command name) is not a suffix.
-        if (at == std::string_view::npos || at == 0 || spec[at - 1] == ':')
+        if (at == std::string_view::npos || at == 0 || option[at - 1] == ':')
             continue;
-        auto number = parseNumber(spec.substr(at + 1));
+        auto number = parseNumber(option.substr(at + 1));
         if (!number || *number < 0) {
             error = "bad number after '" + std::string(1, mark) + "'";
             return false;
         }
         (mark == '@' ? fault.count : fault.skip) = int(*number);
-        spec = spec.substr(0, at);
+        option = option.substr(0, at);
     }
     return true;
 }
 
 } // namespace
 
-bool FaultPlan::add(std::string_view spec, std::string &error)
+bool FaultPlan::add(std::string_view option, std::string &error)
 {
     Fault fault;
-    if (!takeSuffixes(spec, fault, error))
+    if (!takeSuffixes(option, fault, error))
         return false;
-    std::vector<std::string_view> parts = splitColons(spec);
+    std::vector<std::string_view> parts = splitColons(option);
     auto kind = std::find_if(std::begin(kindNames), std::end(kindNames),
                              [&](const KindName &k) { return parts[0] == k.name; });
     if (kind == std::end(kindNames)) {

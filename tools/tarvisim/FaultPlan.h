@@ -32,7 +32,7 @@ class FaultPlan
 {
 public:
     // Adds one fault from its command-line form; false and error on bad syntax.
-    bool add(std::string_view spec, std::string &error);
+    bool add(std::string_view option, std::string &error);
 
     // Called once per command the board handles, with every name the command
     // goes by (e.g. {"write", "3"}). Returns the fault of the given kind that

@@ -84,8 +84,9 @@ Options:
   --board KIND[:SETTINGS]  board to play (default arm); SETTINGS are board-specific
   --flash FILE       flash image (512 KB for arm); created 0xFF-filled if missing
   --disk FILE        disk image; created 0xFF-filled (unformatted) if missing
-  --disk-size KB     disk size; default: the file's size, or 2048 for a new file
-  --fault SPEC       misbehave on request (repeatable), see below
+  --disk-size KB     disk size; default: the file's size, or the board's own
+                     (1 MB for arm) for a new file
+  --fault FAULT      misbehave on request (repeatable), see below
   --pace             deliver and send bytes at wire speed for the line rate
                      the PC set (10 bits per byte); off by default
   --trace            log commands on standard error
@@ -99,13 +100,13 @@ Boards:
         text += "  " + std::string(kind.name) + std::string(12 - std::string_view(kind.name).size(), ' ')
               + kind.description + "\n";
     text += R"(
-Faults: KIND:COMMAND[:VALUE][+SKIP][@COUNT]
+FAULT: KIND:COMMAND[:VALUE][+SKIP][@COUNT]
   SKIP    matching commands answered normally first (default 0)
   COUNT   how many times the fault applies (default: always)
   COMMAND a disk-loader command by name or ID (handshake, erase=2, write=3,
           fileinfo=5, filedata=6, verify=7) or an ISP command letter
-          (? = synchronisation, sync = the "Synchronized" reply, freq, A, K,
-          J, U, P, E, W, C, G, R)
+          (? = autobaud, sync = the PC's "Synchronized" line, freq = the
+          crystal line, A, K, J, U, P, E, W, C, M, G, B)
   status:CMD:N       answer with status / return code N
   silent:CMD         do not answer
   partial:CMD[:N]    send only the first N bytes of the answer (default: all

@@ -56,9 +56,9 @@ int main(int argc, char **argv)
         return 2;
     }
     FaultPlan faults;
-    for (const std::string &spec : options.faults) {
-        if (!faults.add(spec, error)) {
-            std::cerr << "tarvisim: --fault " << spec << ": " << error << "\n";
+    for (const std::string &fault : options.faults) {
+        if (!faults.add(fault, error)) {
+            std::cerr << "tarvisim: --fault " << fault << ": " << error << "\n";
             return 2;
         }
     }
