@@ -1,6 +1,7 @@
 // Command line, start-up and shutdown of the simulator itself, and pacing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "DiskFrames.h"
@@ -92,4 +93,23 @@ TEST(Stats, CountsTheBytesOfEachSession)
         // 1 + 9 bytes in, 1 + 3 out; counted afresh for each session.
         EXPECT_EQ(sim.readLine(), "session: received 10 bytes, sent 4 bytes");
     }
+}
+
+TEST(Options, LinkGivesTheDeviceAFixedName)
+{
+    using namespace DiskFrames;
+    ScratchDir dir;
+    std::string link = dir.file("ttyTARVI");
+    writeFile(dir.file("plain"), {1, 2, 3});
+    std::string out;
+    // Never replaces a file that is not a link.
+    EXPECT_EQ(runProgram({tarvisimPath(), "--link", dir.file("plain")}, &out, 10s), 1) << out;
+    EXPECT_EQ(readFile(dir.file("plain")), (std::vector<uint8_t>{1, 2, 3}));
+    {
+        SimProcess sim({"--link", link});
+        ASSERT_TRUE(sim.started());
+        PtyClient port(link);
+        EXPECT_TRUE(handshake(port));
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }

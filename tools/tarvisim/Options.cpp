@@ -60,6 +60,9 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error)
                 error = "--disk-size wants a size in KB";
                 return false;
             }
+        } else if (arg == "--link") {
+            if (!value(options.linkPath))
+                return false;
         } else if (arg == "--fault") {
             if (!value(text))
                 return false;
@@ -86,6 +89,8 @@ Options:
   --disk FILE        disk image; created 0xFF-filled (unformatted) if missing
   --disk-size KB     disk size; default: the file's size, or the board's own
                      (1 MB for arm) for a new file
+  --link PATH        also make PATH a symbolic link to the device while running
+                     (an existing symbolic link there is replaced)
   --fault FAULT      misbehave on request (repeatable), see below
   --pace             deliver and send bytes at wire speed for the line rate
                      the PC set (10 bits per byte); off by default

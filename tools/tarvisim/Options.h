@@ -10,6 +10,7 @@ struct Options
     std::string board = "arm";
     BoardOptions boardOptions;
     std::vector<std::string> faults;
+    std::string linkPath;
     bool pace = false;
     bool trace = false;
     bool stats = false;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "BoardRegistry.h"
+#include "DeviceLink.h"
 #include "FaultPlan.h"
 #include "Options.h"
 #include "PtyPort.h"
@@ -70,6 +71,11 @@ int main(int argc, char **argv)
     }
     PtyPort port;
     if (!port.open(error)) {
+        std::cerr << "tarvisim: " << error << "\n";
+        return 1;
+    }
+    DeviceLink link;
+    if (!options.linkPath.empty() && !link.create(options.linkPath, port.slavePath(), error)) {
         std::cerr << "tarvisim: " << error << "\n";
         return 1;
     }
