@@ -1,9 +1,12 @@
 #pragma once
 // The one process-wide settings record, its load (with normalisation) and
 // save. Changed only on the user-interface thread; it reaches the settings
-// store only through saveSettings().
+// store only through saveSettings(). The logging switch is atomic, as worker
+// threads read it while the options dialog may change it.
 #include <QString>
 #include <system_error>
+
+#include "AtomicInt.h"
 
 namespace razo {
 class SettingsStore;
@@ -23,7 +26,7 @@ struct AppSettings {
     QString externalEditor;      // Settings UserDefinedHTMLEditor
     QString lastOpenedDir;       // Settings LastOpenedDir
     int comPort = 0;             // Settings COMPort, 0 = COM1
-    int enableLogging = 0;       // Settings EnableLogging
+    AtomicInt enableLogging = 0; // Settings EnableLogging; read by worker threads too
     int interpacketDelay = 0;    // Settings InterpacketDelay, milliseconds
     int targetBoard = 0;         // Settings TargetBoard, 0 = 8051, 1 = ARM
 };

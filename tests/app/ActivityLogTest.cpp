@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
 #include <thread>
 
 #include "ActivityLog.h"
@@ -145,4 +146,25 @@ TEST_F(ActivityLogTest, TwoThreadsNeverInterleaveInsideALine)
 TEST(ActivityLogPath, DefaultsToProgramFolder)
 {
     EXPECT_TRUE(QString::fromStdString(ActivityLog::instance().path()).endsWith("/tests/bin/RazozirazLog.html"));
+}
+
+// The switch is flipped on the user-interface thread while workers log;
+// every line that gets written is whole. (A race detector build sees the
+// unsynchronised read this guards against.)
+TEST_F(ActivityLogTest, SwitchChangedWhileAWorkerLogs)
+{
+    std::atomic<bool> done = false;
+    std::thread worker([&done] {
+        for (int i = 0; i < 400; ++i)
+            logGray("worker %d", i);
+        done = true;
+    });
+    for (int flip = 0; !done; ++flip)
+        appSettings().enableLogging = flip % 2;
+    worker.join();
+    const QRegularExpression pattern(QStringLiteral("^<font color=\"gray\">%1worker \\d+</font></br>\r\n$").arg(kStamp));
+    const QStringList l = lines();
+    EXPECT_LE(l.size(), 400);
+    for (const QString& line : l)
+        ASSERT_TRUE(pattern.match(line).hasMatch()) << line.toStdString();
 }
