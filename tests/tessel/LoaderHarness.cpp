@@ -1,7 +1,7 @@
 #include "LoaderHarness.h"
 
-#include "../varnik/LoaderRecorder.h"
-#include "../varnik/SimBoard.h"
+#include "LoaderRecorder.h"
+#include "SimBoard.h"
 
 bool CallbackLog::has(const std::string& text) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A tarvisim 8051 board for the length of a test, on top of the simulator
 // fixture of the ARM loader tests.
-#include "../varnik/SimBoard.h"
+#include "SimBoard.h"
 
 #include <memory>
 #include <string>
