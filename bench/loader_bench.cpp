@@ -9,18 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchSimulator.h"
 #include "varnik/varnik.h"
 
 namespace {
@@ -37,20 +33,6 @@ constexpr int writesPerBlock = 5;
 constexpr int fullLineBytes = 63;
 
 using Clock = std::chrono::steady_clock;
-
-std::string programFolder()
-{
-    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
-}
-
-void writeRandom(const std::string &path, std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<char> bytes(size);
-    for (char &b : bytes)
-        b = char(random());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 int run(const std::vector<std::string> &argv, bool quiet)
 {
@@ -72,63 +54,6 @@ int run(const std::vector<std::string> &argv, bool quiet)
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// tarvisim --pace --stats: first line the device, then one line per session.
-class Simulator
-{
-public:
-    explicit Simulator(const std::string &work)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            std::string flash = work + "/flash.bin", disk = work + "/disk.img";
-            std::string sim = programFolder() + "/tarvisim";
-            execl(sim.c_str(), sim.c_str(), "--pace", "--stats", "--flash", flash.c_str(), "--disk",
-                  disk.c_str(), "--disk-size", "1024", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        m_out = out[0];
-        m_device = line(5000);
-    }
-    ~Simulator()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string &device() const { return m_device; }
-
-    // Bytes both ways in the session that just ended.
-    std::size_t sessionBytes()
-    {
-        std::string text = line(5000);
-        std::size_t received = 0, sent = 0;
-        if (std::sscanf(text.c_str(), "session: received %zu bytes, sent %zu bytes", &received, &sent) != 2)
-            std::fprintf(stderr, "no session statistics from tarvisim ('%s')\n", text.c_str());
-        return received + sent;
-    }
-
-private:
-    std::string line(int timeoutMs)
-    {
-        std::string text;
-        pollfd fd{m_out, POLLIN, 0};
-        char c;
-        while (poll(&fd, 1, timeoutMs) > 0 && read(m_out, &c, 1) == 1 && c != '\n')
-            text += c;
-        return text;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_device;
-};
 
 // hiddenBytes: bytes written just before a prescribed pause. The port's
 // write returns before they are on the wire, so their wire time runs during
@@ -158,7 +83,7 @@ LoaderSettings settings()
     return s;
 }
 
-void benchIsp(Simulator &sim, const std::string &hex, std::size_t dataSize)
+void benchIsp(BenchSimulator &sim, const std::string &hex, std::size_t dataSize)
 {
     LoaderSettings s = settings();
     auto start = Clock::now();
@@ -176,7 +101,7 @@ void benchIsp(Simulator &sim, const std::string &hex, std::size_t dataSize)
     report("VARNIK_Download 512 KB", elapsed, bytes, pauses, hidden);
 }
 
-void benchDisk(Simulator &sim, const std::string &image, std::size_t imageSize)
+void benchDisk(BenchSimulator &sim, const std::string &image, std::size_t imageSize)
 {
     LoaderSettings s = settings();
     auto start = Clock::now();
@@ -193,7 +118,7 @@ void benchDisk(Simulator &sim, const std::string &image, std::size_t imageSize)
     report("VARNIK_HDD_Download 1 MB", elapsed, bytes, pauses, blocks * 9);
 }
 
-void benchLpc21isp(Simulator &sim, const std::string &hex)
+void benchLpc21isp(BenchSimulator &sim, const std::string &hex)
 {
     auto start = Clock::now();
     int rc = run({"lpc21isp", "-hex", hex, sim.device(), std::to_string(baud), "14746"}, true);
@@ -234,14 +159,14 @@ int main(int argc, char **argv)
     const std::size_t hexData = 0x7FFF0, lpcData = 0x7D000;
     std::string bin = work + "/flash-data.bin", hex = work + "/flash-512k.hex";
     std::string lpcHex = work + "/flash-500k.hex", image = work + "/disk-1M.img";
-    writeRandom(bin, hexData, 1);
+    writeFile(bin, randomBytes(hexData, 1));
     if (run({"srec_cat", bin, "-binary", "-o", hex, "-intel"}, false) != 0
         || run({"srec_cat", bin, "-binary", "-crop", "0", std::to_string(lpcData), "-o", lpcHex, "-intel"}, false) != 0)
         return 1;
     const std::size_t imageSize = 1024 * 1024;
-    writeRandom(image, imageSize, 2);
+    writeFile(image, randomBytes(imageSize, 2));
 
-    Simulator sim(work);
+    BenchSimulator sim({"--flash", work + "/flash.bin", "--disk", work + "/disk.img", "--disk-size", "1024"});
     if (sim.device().empty()) {
         std::fprintf(stderr, "tarvisim did not start\n");
         return 1;

@@ -8,19 +8,14 @@
 //
 //   tessel_bench [--skip-disk] [--skip-program] [--work DIR]
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchSimulator.h"
 #include "tessel/tessel.h"
 
 namespace {
@@ -31,85 +26,6 @@ constexpr std::size_t diskImageSize = 0x80000;
 constexpr std::size_t programSize = 0x8000;
 
 using Clock = std::chrono::steady_clock;
-
-std::string programFolder()
-{
-    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
-}
-
-std::vector<char> randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<char> bytes(size);
-    for (char &b : bytes)
-        b = char(random());
-    return bytes;
-}
-
-// tarvisim --pace --stats with the TESSEL2 board: first line the device, then
-// one statistics line each time the loader closes the port.
-class Simulator
-{
-public:
-    explicit Simulator(const std::string &work)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            std::string flash = work + "/code.bin", disk = work + "/disk.img";
-            std::string sim = programFolder() + "/tarvisim";
-            execl(sim.c_str(), sim.c_str(), "--board", "tessel2:rate=115200", "--pace", "--stats", "--flash",
-                  flash.c_str(), "--disk", disk.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        m_out = out[0];
-        m_device = line(5000);
-    }
-    ~Simulator()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string &device() const { return m_device; }
-
-    // Bytes both ways in the session that just ended.
-    std::size_t sessionBytes()
-    {
-        std::string text = line(5000);
-        std::size_t received = 0, sent = 0;
-        if (std::sscanf(text.c_str(), "session: received %zu bytes, sent %zu bytes", &received, &sent) != 2)
-            std::fprintf(stderr, "no session statistics from tarvisim ('%s')\n", text.c_str());
-        return received + sent;
-    }
-
-    // Drops the statistics of sessions that the detection opened and closed.
-    void drain()
-    {
-        while (!line(200).empty()) {
-        }
-    }
-
-private:
-    std::string line(int timeoutMs)
-    {
-        std::string text;
-        pollfd fd{m_out, POLLIN, 0};
-        char c;
-        while (poll(&fd, 1, timeoutMs) > 0 && read(m_out, &c, 1) == 1 && c != '\n')
-            text += c;
-        return text;
-    }
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_device;
-};
 
 double secondsSince(Clock::time_point start)
 {
@@ -123,7 +39,7 @@ LoaderSettings settings()
     return s;
 }
 
-void benchDisk(Simulator &sim, const std::string &image)
+void benchDisk(BenchSimulator &sim, const std::string &image)
 {
     LoaderSettings s = settings();
     auto start = Clock::now();
@@ -143,7 +59,7 @@ void benchDisk(Simulator &sim, const std::string &image)
                 elapsed / floor);
 }
 
-void benchProgram(Simulator &sim, const std::string &hex)
+void benchProgram(BenchSimulator &sim, const std::string &hex)
 {
     LoaderSettings s = settings();
     auto start = Clock::now();
@@ -184,15 +100,13 @@ int main(int argc, char **argv)
         work = mkdtemp(pattern);
     }
     const std::string image = work + "/disk-512k.img", bin = work + "/program.bin", hex = work + "/program.hex";
-    std::vector<char> bytes = randomBytes(diskImageSize, 2);
-    std::ofstream(image, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    bytes = randomBytes(programSize, 3);
-    std::ofstream(bin, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    writeFile(image, randomBytes(diskImageSize, 2));
+    writeFile(bin, randomBytes(programSize, 3));
     const std::string srec = "srec_cat " + bin + " -binary -o " + hex + " -intel -obs=16";
     if (std::system(srec.c_str()) != 0)
         return 1;
 
-    Simulator sim(work);
+    BenchSimulator sim({"--board", "tessel2:rate=115200", "--flash", work + "/code.bin", "--disk", work + "/disk.img"});
     if (sim.device().empty()) {
         std::fprintf(stderr, "tarvisim did not start\n");
         return 1;
