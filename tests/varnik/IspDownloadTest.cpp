@@ -162,7 +162,7 @@ TEST(IspDownload, FileThatCannotBeLoaded)
 
 TEST(IspDownload, BoardThatNeverSynchronizes)
 {
-    SimBoard sim(kCom, {"--fault", "silent:?", "--fault", "silent:sync"});
+    SimBoard sim(kCom, {"--fault", "silent:?"});
     ASSERT_TRUE(sim.running());
     LoaderRecorder rec;
     // Two silent tries, then the confirmation fails on its missing echo.
@@ -170,6 +170,11 @@ TEST(IspDownload, BoardThatNeverSynchronizes)
     auto texts = rec.texts();
     EXPECT_EQ(texts.back(), "Invalid synchronization");
     EXPECT_FALSE(rec.hasText("Download is completed"));
+    std::string trace = sim.trace();
+    int tries = 0;
+    for (size_t at = trace.find("isp: ?"); at != std::string::npos; at = trace.find("isp: ?", at + 1))
+        ++tries;
+    EXPECT_EQ(tries, 2) << trace;
 }
 
 TEST(IspDownload, FailingStepsEndWithTheirCodes)

@@ -136,6 +136,10 @@ void IspBootLoader::synchronise(Link &link)
 {
     link.trace("isp: ?");
     auto fault = link.faults().take({"?"});
+    // A ROM that does not answer '?' has not locked on to the rate either,
+    // so it cannot read a confirmation that follows.
+    if (fault && fault->kind == FaultKind::Silent)
+        return;
     m_state = State::SyncReply;
     respond("Synchronized\r\n", fault, link);
 }
