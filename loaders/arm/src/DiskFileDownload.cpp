@@ -136,6 +136,18 @@ int sendFile(DiskSession& disk, const char* sourcePath, const char* destPath, bo
     return rc;
 }
 
+// Opening, the board loader's wake-up and the handshake at a 1000 ms read
+// timeout. announce: the opening texts and the initial notification.
+int startSession(DiskConnection& connection, DiskSession& disk, const LoaderSettings& settings, bool announce)
+{
+    if (int rc = connection.open(settings, announce))
+        return rc;
+    if (int rc = connection.wakeBoard(announce))
+        return rc;
+    connection.port().SetTimeOut(1000);
+    return disk.handshake();
+}
+
 } // namespace
 
 int diskFileDownload(const LoaderSettings& settings, const char* sourcePath, const char* destPath)
@@ -144,15 +156,9 @@ int diskFileDownload(const LoaderSettings& settings, const char* sourcePath, con
     destPath = destPath ? destPath : "";
     LoaderReport::text("Initialize COM%d at 115200 ...", settings.comm.port + 1);
     DiskConnection connection;
-    int rc = connection.open(settings, true);
-    bool stopped = false;
-    if (rc == 0)
-        rc = connection.wakeBoard(true);
     DiskSession disk(connection.port(), settings.driveType);
-    if (rc == 0) {
-        connection.port().SetTimeOut(1000);
-        rc = disk.handshake();
-    }
+    int rc = startSession(connection, disk, settings, true);
+    bool stopped = false;
     if (rc == 0)
         rc = sendFile(disk, sourcePath, destPath, stopped);
     if (stopped)
@@ -164,14 +170,8 @@ int diskFileDownload(const LoaderSettings& settings, const char* sourcePath, con
 int diskVerifyVolume(const LoaderSettings& settings)
 {
     DiskConnection connection;
-    int rc = connection.open(settings, false);
-    if (rc == 0)
-        rc = connection.wakeBoard(false);
     DiskSession disk(connection.port(), settings.driveType);
-    if (rc == 0) {
-        connection.port().SetTimeOut(1000);
-        rc = disk.handshake();
-    }
+    int rc = startSession(connection, disk, settings, false);
     if (rc == 0)
         rc = reportFailure(disk.exchange({razo::DiskCommand::VerifyVolume, 0, nullptr, 0, 0, 1000}), kVerifyTexts);
     connection.close(false);
