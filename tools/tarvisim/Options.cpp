@@ -113,7 +113,8 @@ FAULT: KIND:COMMAND[:VALUE][+SKIP][@COUNT]
           (? = autobaud, sync = the PC's "Synchronized" line, freq = the
           crystal line, A, K, J, U, P, E, W, C, M, G, B)
   status:CMD:N       answer with status / return code N
-  silent:CMD         do not answer
+  silent:CMD         do not answer (silent:? also leaves the ROM unsynchronised,
+                     so it ignores the "Synchronized" line that follows)
   partial:CMD[:N]    send only the first N bytes of the answer (default: all
                      but the last byte)
   checkbyte:CMD      disk loader: spoil the reply's check byte
