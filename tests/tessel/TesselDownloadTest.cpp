@@ -43,6 +43,18 @@ TEST(TesselExports, SetModeSwitchesRtsOrReportsTheDeadPort)
     EXPECT_EQ(withWatchdog([&] { return TESSEL_SetMode(&settings, 1); }), 2121);
 }
 
+// The texts between "Detecting microcontroller type and baud rate..." and the
+// rate line: what the detection shows, and nothing more (the PIC's probing
+// commands are quiet).
+std::vector<std::string> detectionTexts(const CallbackLog& log)
+{
+    const int from = log.find("Detecting microcontroller type and baud rate...");
+    const int to = log.find("DOWNLOAD BAUD RATE IS AUTO-DETECTED AS ");
+    if (from < 0 || to < from)
+        return {};
+    return std::vector<std::string>(log.texts.begin() + from + 1, log.texts.begin() + to);
+}
+
 struct DetectionCase {
     const char* name;
     const char* board;
@@ -66,34 +78,47 @@ TEST_P(TesselDetection, FindsBoardChipAndRateThenProgramsIt)
     EXPECT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
     const CallbackLog& log = callbackLog();
     EXPECT_EQ(log.initialNotifications, 1);
-    EXPECT_TRUE(log.has("Detecting microcontroller type and baud rate...")) << log.all();
-    for (const std::string& text : c.detectedTexts)
-        EXPECT_TRUE(log.has(text)) << text << "\n" << log.all();
+    EXPECT_EQ(detectionTexts(log), c.detectedTexts) << log.all();
     EXPECT_TRUE(log.has(rateText(c.baud))) << log.all();
     EXPECT_EQ(log.has("Success Special Bytes Programming"), c.bootLoader) << log.all();
     EXPECT_EQ(log.find("Download is canceled"), -1);
     expectProgrammed(board, hex);
 }
 
+namespace {
+const std::string Tessel2 = "T89C51Rx2 DETECTED ON TESSEL2 BOARD";
+const std::string Atmel = "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD";
+const std::string BehindPic = "T89C51Rx2 DETECTED ON TESSEL BOARD";
+const std::string Pic = "PIC Version=1.05";
+std::string trying(int baud)
+{
+    return "Trying " + std::to_string(baud) + " baud...";
+}
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(
     Boards, TesselDetection,
     testing::Values(
-        DetectionCase{"Tessel2Fastest", "tessel2:rate=115200", {},
-                      {"T89C51Rx2 DETECTED ON TESSEL2 BOARD", "Trying 115200 baud..."}, 115200, true},
+        DetectionCase{"Tessel2Fastest", "tessel2:rate=115200", {}, {" ", Tessel2, trying(115200)}, 115200, true},
         // Below the probing rate: 19200 answers only until the line moved away.
-        DetectionCase{"Tessel2At9600", "tessel2:rate=9600", {}, {"T89C51Rx2 DETECTED ON TESSEL2 BOARD"}, 9600, true},
-        DetectionCase{"Tessel2At28800", "tessel2:rate=28800", {}, {"Trying 28800 baud..."}, 28800, true},
+        DetectionCase{"Tessel2At9600", "tessel2:rate=9600", {},
+                      {" ", Tessel2, trying(115200), trying(57600), trying(38400), trying(28800), trying(19200),
+                       trying(9600)},
+                      9600, true},
+        DetectionCase{"Tessel2At28800", "tessel2:rate=28800", {},
+                      {" ", Tessel2, trying(115200), trying(57600), trying(38400), trying(28800)}, 28800, true},
         DetectionCase{"Tessel2WrongEchoTwice", "tessel2:rate=38400", {"cmdid:u@2"},
-                      {"T89C51Rx2 DETECTED ON TESSEL2 BOARD"}, 38400, true},
-        DetectionCase{"PicWithAtmel", "tessel:chip=at89s53", {},
-                      {"PIC Version=1.05", "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD"}, 19200, false},
+                      {" ", Tessel2, trying(115200), trying(57600), trying(38400)}, 38400, true},
+        DetectionCase{"PicWithAtmel", "tessel:chip=at89s53", {}, {trying(19200), Pic, " ", Atmel}, 19200, false},
         DetectionCase{"OldPicAt9600", "tessel:chip=at89s53,pic=9600", {},
-                      {"Trying 9600 baud...", "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD"}, 9600, false},
+                      {trying(19200), trying(9600), Pic, " ", Atmel}, 9600, false},
         DetectionCase{"PicWithT89", "tessel:chip=t89,rate=57600", {},
-                      {"PIC Version=1.05", "T89C51Rx2 DETECTED ON TESSEL BOARD"}, 57600, true},
+                      {trying(19200), Pic, " ", BehindPic, trying(115200), trying(57600)}, 57600, true},
         // Every hand-over of the rate scan goes to the PIC at 9600.
         DetectionCase{"OldPicWithT89", "tessel:chip=t89,pic=9600,rate=19200", {},
-                      {"Trying 9600 baud...", "T89C51Rx2 DETECTED ON TESSEL BOARD"}, 19200, true}),
+                      {trying(19200), trying(9600), Pic, " ", BehindPic, trying(115200), trying(57600),
+                       trying(38400), trying(28800), trying(19200)},
+                      19200, true}),
     [](const testing::TestParamInfo<DetectionCase>& info) { return std::string(info.param.name); });
 
 // The second program starts above the vector area, so the chip's vectors get
@@ -205,34 +230,58 @@ TEST(TesselDownload, StopFromCallbackStillProgramsTheBootVector)
     EXPECT_EQ(log.texts.back(), "Download is canceled by the user request.");
 }
 
-struct MissingBoardCase {
+struct DetectionFailureCase {
     const char* name;
+    const char* board;
     std::vector<std::string> faults;
+    std::vector<std::string> lastTexts;
+    int badSetTypes; // "Bad Set Type of T89C51RD2" lines of the rate scan behind the PIC
 };
 
-class TesselNoBoard : public testing::TestWithParam<MissingBoardCase> {};
+class TesselDetectionFailure : public testing::TestWithParam<DetectionFailureCase> {};
 
-TEST_P(TesselNoBoard, ReportsBoardNotDetected)
+TEST_P(TesselDetectionFailure, ReportsWhereTheSearchEnded)
 {
-    TesselBoard board("tessel2", GetParam().faults);
+    const DetectionFailureCase& c = GetParam();
+    TesselBoard board(c.board, c.faults);
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 16);
     EXPECT_EQ(download(board.portIndex(), hex.path), 2143);
     const CallbackLog& log = callbackLog();
-    EXPECT_EQ(log.find("T89C51Rx2 DETECTED"), -1) << log.all();
-    EXPECT_TRUE(log.has("Trying 9600 baud...")) << log.all();
-    const int error = log.find("ERROR: TESSEL board not detected");
-    ASSERT_GE(error, 0) << log.all();
-    EXPECT_EQ(log.texts[error + 1], "NOTE: Please check COM port under Tools->Options->Loader");
-    EXPECT_EQ(log.texts[error + 2], "NOTE: Please check power and communication cables");
+    ASSERT_GE(log.texts.size(), c.lastTexts.size()) << log.all();
+    EXPECT_EQ(std::vector<std::string>(log.texts.end() - c.lastTexts.size(), log.texts.end()), c.lastTexts)
+        << log.all();
+    EXPECT_EQ(log.find("T89C51Rx2 DETECTED ON TESSEL2"), -1) << log.all();
+    EXPECT_EQ(log.count("Bad Set Type of T89C51RD2"), c.badSetTypes) << log.all();
+    // The probing commands stay quiet; only the detection's own texts show.
+    EXPECT_EQ(log.find("*** "), -1) << log.all();
+    EXPECT_EQ(log.find("Success setting type"), -1) << log.all();
+    EXPECT_EQ(log.find("Downloading"), -1) << log.all();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TesselNoBoard,
-                         testing::Values(MissingBoardCase{"Silent", {"silent:u"}},
-                                         MissingBoardCase{"WrongEchoAlways", {"cmdid:u"}}),
-                         [](const testing::TestParamInfo<MissingBoardCase>& info) {
-                             return std::string(info.param.name);
-                         });
+namespace {
+const std::vector<std::string> NoBoard = {"ERROR: TESSEL board not detected",
+                                          "NOTE: Please check COM port under Tools->Options->Loader",
+                                          "NOTE: Please check power and communication cables"};
+const std::vector<std::string> NoT89BehindPic = {"ERROR: T89C51Rx2 not detected on TESSEL board",
+                                                 "NOTE: Please check T89C51Rx2 on TESSEL board"};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TesselDetectionFailure,
+    testing::Values(
+        DetectionFailureCase{"Silent", "tessel2", {"silent:u"}, NoBoard, 0},
+        DetectionFailureCase{"WrongEchoAlways", "tessel2", {"cmdid:u"}, NoBoard, 0},
+        DetectionFailureCase{"PicRefusesBothTypes", "tessel:chip=t89", {"status:settype:1"},
+                             {"ERROR: Can not enter to Loader Mode of T89C51Rx2",
+                              "NOTE: Please check PIC version (1.05 or later)"},
+                             0},
+        DetectionFailureCase{"T89BehindPicSilent", "tessel:chip=t89", {"silent:u"}, NoT89BehindPic, 0},
+        // Three type-1 refusals and the type-2 acceptance of the chip choice
+        // pass; every set type of the rate scan is refused.
+        DetectionFailureCase{"SetTypeRefusedInRateScan", "tessel:chip=t89", {"status:settype:1+4"},
+                             NoT89BehindPic, 7}),
+    [](const testing::TestParamInfo<DetectionFailureCase>& info) { return std::string(info.param.name); });
 
 TEST(TesselDownload, PortThatCannotOpenWarnsAndReturnsZero)
 {

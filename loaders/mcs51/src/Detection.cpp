@@ -85,9 +85,10 @@ bool Detection::picAnswersVersion()
     PicLink pic(m_session.port());
     for (int attempt = 0; attempt < Tries; ++attempt) {
         PicOutcome out = pic.version(m_picVersion);
-        if (out.rc == code::kOk)
+        if (out.rc == code::kOk) {
+            m_picVersionText = out.text;
             return true;
-        m_reporter.say("%s", out.text.c_str());
+        }
     }
     return false;
 }
@@ -106,16 +107,15 @@ bool Detection::findPic()
     return picAnswersVersion();
 }
 
-// Stage 3: the PIC accepts the chip type that is fitted.
+// Stage 3: the PIC accepts the chip type that is fitted. Probing is quiet:
+// a refused type only means that the other chip is fitted.
 int Detection::chooseChipBehindPic()
 {
-    m_reporter.say(text::PicVersion, m_picVersion[0], m_picVersion[1], m_picVersion[2], m_picVersion[3]);
+    m_reporter.say("%s", m_picVersionText.c_str());
     m_session.port().SetTimeOut(100);
     PicLink pic(m_session.port());
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        PicOutcome out = pic.setType(PicChipType::AtmelS53);
-        m_reporter.say("%s", out.text.c_str());
-        if (out.rc == code::kOk) {
+        if (pic.setType(PicChipType::AtmelS53).rc == code::kOk) {
             m_reporter.say(text::Blank);
             m_reporter.say(text::AtmelDetected);
             m_kind = TargetKind::PicProgramming;
@@ -124,9 +124,7 @@ int Detection::chooseChipBehindPic()
     }
     m_handBack = true;
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        PicOutcome out = pic.setType(PicChipType::T89C51Rx2);
-        m_reporter.say("%s", out.text.c_str());
-        if (out.rc == code::kOk) {
+        if (pic.setType(PicChipType::T89C51Rx2).rc == code::kOk) {
             m_kind = TargetKind::PicBootLoader;
             return code::kOk;
         }
@@ -163,9 +161,7 @@ int Detection::findBootLoaderBehindPic()
         port.SetRTS();
         SleepMsec(SettleMs);
         port.PurgeRcvBuffer();
-        PicOutcome out = pic.setType(PicChipType::T89C51Rx2);
-        m_reporter.say("%s", out.text.c_str());
-        if (out.rc != code::kOk) {
+        if (pic.setType(PicChipType::T89C51Rx2).rc != code::kOk) {
             m_reporter.say(text::BadSetType);
             continue;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // Finds out which board build is attached, which chip it carries and the
 // fastest rate its boot loader answers at.
+#include <string>
+
 namespace tessel {
 
 class PortSession;
@@ -45,6 +47,7 @@ private:
     int m_picRate = OpeningBaud;
     bool m_handBack = false;
     char m_picVersion[4] = {'?', '?', '?', '?'};
+    std::string m_picVersionText; // "PIC Version=..." of the query that answered
 };
 
 } // namespace tessel
