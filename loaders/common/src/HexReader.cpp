@@ -43,10 +43,11 @@ struct Reader {
         bool leavesData = false;
         if (format == HexFormatIntelSegment) {
             if (record.type == 2) {
-                long value = 0;
+                // Unsigned, so that an overlong record wraps instead of overflowing.
+                unsigned long value = 0;
                 for (int i = 0; i < record.count; ++i)
                     value = value * 256 + record.data[i];
-                g_segment = value * 16;
+                g_segment = static_cast<long>((value * 16) & 0xFFFFFFFFul);
             }
             address += g_segment;
             leavesData = record.type == 0 || record.type == 1;
