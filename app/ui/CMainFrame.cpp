@@ -92,10 +92,16 @@ void CMainFrame::buildMenus()
 
     action(ID_EDIT_SELECT_ALL)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     action(ID_FILE_NEW)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    action(ID_EDIT_DELETE)->setShortcut(QKeySequence(Qt::Key_Delete));
-    // The list view owns Delete and Ctrl+A while it has the focus; elsewhere the window does.
-    for (int command : {ID_EDIT_SELECT_ALL, ID_FILE_NEW, ID_EDIT_DELETE})
+    for (int command : {ID_EDIT_SELECT_ALL, ID_FILE_NEW})
         action(command)->setShortcutContext(Qt::WindowShortcut);
+    // The Delete key deletes files without asking, so it belongs to the list
+    // alone: pressed in a selector or in a name being edited it must not
+    // reach the files.
+    auto* deleteKey = new QAction(m_view);
+    deleteKey->setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QAction::triggered, this, [this] { runCommand(ID_EDIT_DELETE); });
+    m_view->addAction(deleteKey);
     for (int command : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
         action(command)->setCheckable(true);
         action(command)->setChecked(true);

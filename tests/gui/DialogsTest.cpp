@@ -44,6 +44,7 @@ private slots:
     void configurationOkWritesAllFourFiles();
     void configurationCancelWritesNothing();
     void configurationFailedWriteKeepsDialogOpen();
+    void configurationTabOrderFollowsTheFields();
     void newProjectDialog();
     void newFileDialog();
 };
@@ -253,6 +254,27 @@ void DialogsTest::configurationFailedWriteKeepsDialogOpen()
     QCOMPARE(dialog.edit("FTP_LOGIN")->text(), QStringLiteral("board"));
     QCOMPARE(readFile(folder + "/config_ftp.txt"), QByteArray("xxxx"));
     QVERIFY(!QFile::exists(folder + "/config.txt"));
+}
+
+void DialogsTest::configurationTabOrderFollowsTheFields()
+{
+    GuiTestEnv env;
+    CWebServerConfigDlg dialog(env.makeFolder("tabs", {}));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The Tab key's path from the first field: every control once, then the buttons.
+    QStringList order;
+    QWidget* widget = dialog.edit("IP");
+    do {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+            order << (qobject_cast<QPushButton*>(widget) ? qobject_cast<QPushButton*>(widget)->text()
+                                                           : widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != dialog.edit("IP"));
+    QCOMPARE(order, (QStringList{"IP", "GATE", "NETMASK", "SLIDE", "ACTIVITY", "TIMER", "RETRIES", "PORT", "USER",
+                                 "PASSWORD", "BAUD", "PARITY", "LCD", "I2CSLAVERCV", "KEY4X4", "INDEX", "NOTFOUND",
+                                 "FTP_LOGIN", "FTP_PASSWORD", "FTP_PORT", "FTP_DATAPORT", "DEBUG", "OK", "Cancel",
+                                 "Help"}));
 }
 
 void DialogsTest::newProjectDialog()

@@ -2,6 +2,7 @@
 // project commands, and the list shows the folder's files with icons.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QContextMenuEvent>
@@ -12,6 +13,7 @@
 
 #include "CMainFrame.h"
 #include "CSitepackView.h"
+#include "CTargetBar.h"
 #include "GuiTestEnv.h"
 #include "app/CommandIds.h"
 #include "project/ProgramLauncher.h"
@@ -129,8 +131,16 @@ void ViewTest::deleteKeyRemovesSelectedFiles()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.view()->loadProject(folder);
-    frame.view()->setFocus();
     frame.view()->workspace()->setSelectedNames({"a.htm", "c.htm"});
+    // Delete pressed while a selector has the focus leaves the files alone.
+    QComboBox* selector = frame.targetBar()->portSelector();
+    selector->setFocus();
+    QTRY_VERIFY(selector->hasFocus());
+    QTest::keyClick(selector, Qt::Key_Delete);
+    QCOMPARE(filesIn(folder).size(), 3);
+
+    frame.view()->setFocus();
+    QTRY_VERIFY(frame.view()->hasFocus());
     QTest::keyClick(frame.view(), Qt::Key_Delete);
     QCOMPARE(filesIn(folder), QStringList{"b.htm"});
     QCOMPARE(env.box().count(), 0); // no confirmation is asked
