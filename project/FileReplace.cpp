@@ -51,7 +51,7 @@ std::error_code replaceFileWithCopy(const QString& source, const QString& target
     if (!attributes.cannotRead && (attributes.readOnly || attributes.directory))
         return std::make_error_code(attributes.directory ? std::errc::is_a_directory
                                                          : std::errc::permission_denied);
-    const QString temporary = QStringLiteral("%1.~razo%2").arg(target).arg(QCoreApplication::applicationPid());
+    const QString temporary = QStringLiteral("%1.~razo%2").arg(target, QString::number(QCoreApplication::applicationPid()));
     QFile::remove(temporary);
     if (std::error_code error = copyFileNoOverwrite(source, temporary)) return error;
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {

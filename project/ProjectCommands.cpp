@@ -191,7 +191,7 @@ void ProjectCommands::hideSelected()
     for (const QString& name : names) {
         const QString path = m_workspace.filePath(name);
         if (const std::error_code error = setHiddenOnly(path))
-            messageBox().show(ProjectTexts::cannotSetAttributes.arg(path).arg(error.value()));
+            messageBox().show(ProjectTexts::cannotSetAttributes.arg(path, QString::number(error.value())));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include "ProjectTestSupport.h"
 #include "app/AppSettings.h"
 #include "app/RecentProjects.h"
@@ -34,13 +36,16 @@ struct Fixture {
     ProjectWorkspace workspace;
     ProjectCommands commands{workspace, prompts, launcher};
 
-    explicit Fixture(const QStringList& files = {})
+    QString name;
+
+    explicit Fixture(const QStringList& files = {}, const QString& folderName = QStringLiteral("site"))
+        : name(folderName)
     {
-        dir.folder("site");
-        for (const QString& file : files) dir.write("site/" + file, file.toUtf8());
-        workspace.loadProject(dir.at("site"));
+        dir.folder(name);
+        for (const QString& file : files) dir.write(name + "/" + file, file.toUtf8());
+        workspace.loadProject(dir.at(name));
     }
-    QString site(const QString& name) const { return dir.at("site/" + name); }
+    QString site(const QString& file) const { return dir.at(name + "/" + file); }
     QStringList messages() const
     {
         QStringList texts;
@@ -231,6 +236,18 @@ TEST(AddFiles, FailedReplacementKeepsTheOldFile)
     EXPECT_EQ(QDir(f.dir.at("site")).entryList(QDir::Files), QStringList{"index.htm"}); // no leftovers
 }
 
+TEST(AddFiles, OverwriteInAFolderWhoseNameHoldsAPercentSign)
+{
+    Fixture f({"index.htm"}, QStringLiteral("50%2 off"));
+    const QString source = f.dir.write("elsewhere/index.htm", "replacement");
+    f.prompts.filesToAdd = {source};
+    f.env.box.addAnswer(MsgAnswer::Yes);
+    f.commands.addFiles();
+    EXPECT_EQ(f.messages(), QStringList{"File already exists. Overwrite?"});
+    EXPECT_EQ(test::readAll(f.site("index.htm")), "replacement");
+    EXPECT_EQ(QDir(f.dir.at(f.name)).entryList(QDir::Files), QStringList{"index.htm"});
+}
+
 TEST(Rename, OntoAnExistingNameFailsWithTheMessageAndKeepsTheOldName)
 {
     Fixture f({"a.htm", "b.htm"});
@@ -294,6 +311,15 @@ TEST(Hide, SetsExactlyHiddenAndReportsEmptyListOrNoSelection)
     EXPECT_TRUE(test::isHidden(f.site("page.htm")));
     EXPECT_TRUE(QFileInfo(f.site("config.txt")).permissions() & QFile::WriteOwner); // read-only cleared
     EXPECT_EQ(f.workspace.fileNames(), (QStringList{"config.txt", "page.htm"}));  // still listed
+
+    // A file gone since the list was made: the message names it as it is.
+    f.dir.write("site/50%2.htm");
+    f.workspace.refreshList();
+    QFile::remove(f.site("50%2.htm"));
+    f.workspace.setSelectedNames({"50%2.htm"});
+    f.commands.hideSelected();
+    EXPECT_EQ(f.messages().value(2),
+              "Cannot set attributes to file \"" + f.site("50%2.htm") + "\".\nError code: " + QString::number(ENOENT));
 }
 
 TEST(OpenItem, OtherFilesOpenWithTheDefaultApplication)
