@@ -216,6 +216,94 @@ INSTANTIATE_TEST_SUITE_P(
                     BootVectorCase{"VectorReadSilent", "silent:vector+1", 1023, "Success Special Bytes Programming"}),
     [](const testing::TestParamInfo<BootVectorCase>& info) { return std::string(info.param.name); });
 
+struct TransferCase {
+    const char* name;
+    const char* board;
+    std::string fault;
+    int result;
+    std::vector<std::string> run; // consecutive texts of the block that met the fault
+};
+
+class TesselTransfer : public testing::TestWithParam<TransferCase> {};
+
+// A failed block ends the export without the boot vector step; a display
+// read that failed only costs a write of the block.
+TEST_P(TesselTransfer, BlockOutcomes)
+{
+    const TransferCase& c = GetParam();
+    TesselBoard board(c.board, {c.fault});
+    ASSERT_TRUE(board.started());
+    HexFile hex = hexWithData(0x0000, 40);
+    EXPECT_EQ(download(board.portIndex(), hex.path), c.result);
+    const CallbackLog& log = callbackLog();
+    const int at = log.find(c.run.front());
+    ASSERT_GE(at, 0) << log.all();
+    ASSERT_LE(at + c.run.size(), log.texts.size()) << log.all();
+    EXPECT_EQ(std::vector<std::string>(log.texts.begin() + at, log.texts.begin() + at + c.run.size()), c.run)
+        << log.all();
+    if (c.result == 0) {
+        expectProgrammed(board, hex);
+        EXPECT_EQ(log.texts.back(), "Success Special Bytes Programming") << log.all();
+    } else {
+        EXPECT_EQ(log.texts.back(), c.run.back()) << log.all();
+        EXPECT_EQ(log.find("Programming Boot Vector"), -1) << log.all();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TesselTransfer,
+    testing::Values(
+        TransferCase{"DisplaySilentOnce", "tessel2:rate=115200", "silent:display@1", 0,
+                     {"Received reply: ", "Success writing 16 bytes, 0000-000F", "Success writing 16 bytes, 0010-001F"}},
+        TransferCase{"DataRefused", "tessel2:rate=115200", "status:data:1", 2143,
+                     {"*** Error ***", "Error downloading program, ec=2143"}},
+        // The '.' arrived, the rest of the reply did not.
+        TransferCase{"DataReplyCut", "tessel2:rate=115200", "partial:data:1", 1022,
+                     {"*** Error ***", "Warning, reply from the board is not complete, ec=1022"}},
+        TransferCase{"PicWriteSilent", "tessel:chip=at89s53", "silent:picwrite", 1023,
+                     {"*** Error *** buf[0]=00 buf[1]=00", "Warning, reply from the board is not complete, ec=1023"}},
+        TransferCase{"PicWriteStatus", "tessel:chip=at89s53", "status:picwrite:3", 2143,
+                     {"*** Error *** buf[0]=02 buf[1]=03", "Error downloading program, ec=2177"}},
+        TransferCase{"PicWriteOtherCommand", "tessel:chip=at89s53", "cmdid:picwrite", 2143,
+                     {"*** Error *** buf[0]=82 buf[1]=00", "Error downloading program, ec=2174"}},
+        TransferCase{"PicWriteCheckByte", "tessel:chip=at89s53", "checkbyte:picwrite", 2143,
+                     {"*** Error *** buf[0]=02 buf[1]=00", "Error downloading program, ec=2177"}}),
+    [](const testing::TestParamInfo<TransferCase>& info) { return std::string(info.param.name); });
+
+struct EmptyFileCase {
+    const char* name;
+    const char* board;
+    const char* lastText; // how the last text begins
+};
+
+class TesselEmptyFile : public testing::TestWithParam<EmptyFileCase> {};
+
+// A file with only an end record finds the board and sends no block; the
+// boot-loader kinds still get their boot vector programmed.
+TEST_P(TesselEmptyFile, SendsNoBlock)
+{
+    TesselBoard board(GetParam().board);
+    ASSERT_TRUE(board.started());
+    const std::string path = tempPath("end.hex");
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(":00000001FF\n", f);
+    std::fclose(f);
+    EXPECT_EQ(download(board.portIndex(), path), 0) << callbackLog().all();
+    const CallbackLog& log = callbackLog();
+    EXPECT_EQ(log.find("Success writing"), -1) << log.all();
+    EXPECT_EQ(log.find("Unchanged "), -1) << log.all();
+    EXPECT_EQ(log.texts.back().rfind(GetParam().lastText, 0), 0u) << log.all();
+    std::vector<unsigned char> flash = board.flash();
+    EXPECT_TRUE(std::all_of(flash.begin(), flash.end(), [](unsigned char b) { return b == 0xFF; }));
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, TesselEmptyFile,
+    testing::Values(EmptyFileCase{"BootLoader", "tessel2:rate=115200", "Success Special Bytes Programming"},
+                    EmptyFileCase{"PicProgramming", "tessel:chip=at89s53", "Downloading '"}),
+    [](const testing::TestParamInfo<EmptyFileCase>& info) { return std::string(info.param.name); });
+
 TEST(TesselDownload, StopFromCallbackStillProgramsTheBootVector)
 {
     TesselBoard board("tessel2:rate=115200");
