@@ -148,7 +148,11 @@ bool OptionsRules::checkFields(const OptionsView& view) const
         warn(notIntegerText());
         return false;
     }
-    if (!readInt(view.delay, value) || value < kMinDelay || value > kMaxDelay) {
+    if (!readInt(view.delay, value)) {
+        warn(notIntegerText());
+        return false;
+    }
+    if (value < kMinDelay || value > kMaxDelay) {
         warn(delayRangeText());
         return false;
     }

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,12 +26,17 @@ CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* 
     auto* bottom = new QHBoxLayout;
     addCheck(bottom, QStringLiteral("Enable Debug Messages"), QStringLiteral("DEBUG"));
     bottom->addStretch();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, &CWebServerConfigDlg::openHelp);
-    bottom->addWidget(buttons);
+    // OK, Cancel, Help in this order on every desktop (a button box would
+    // follow the desktop's own order, and the tab order with it).
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* help = new QPushButton(QStringLiteral("Help"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, &CWebServerConfigDlg::openHelp);
+    for (QPushButton* button : {ok, cancel, help})
+        bottom->addWidget(button);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);

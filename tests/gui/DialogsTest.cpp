@@ -1,10 +1,12 @@
 // The dialogs: options, web-server configuration, new project and new file.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 
@@ -65,6 +67,7 @@ void DialogsTest::optionsOkChecks_data()
     QTest::newRow("delay 5") << "delay" << "5" << "Please enter an integer between 10 and 50." << false << false;
     QTest::newRow("delay 51") << "delay" << "51" << "Please enter an integer between 10 and 50." << false << false;
     QTest::newRow("port not a number") << "port" << "ftp" << "Please enter an integer." << false << false;
+    QTest::newRow("delay not a number") << "delay" << "1O" << "Please enter an integer." << false << false;
     QTest::newRow("delay 50 stored") << "delay" << "50" << "" << true << true;
 }
 
@@ -259,7 +262,22 @@ void DialogsTest::configurationFailedWriteKeepsDialogOpen()
 void DialogsTest::configurationTabOrderFollowsTheFields()
 {
     GuiTestEnv env;
+    // A desktop whose dialogs put Help first and OK last.
+    class HelpFirstStyle : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override
+        {
+            if (hint == SH_DialogButtonLayout)
+                return QDialogButtonBox::GnomeLayout;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+    HelpFirstStyle style;
     CWebServerConfigDlg dialog(env.makeFolder("tabs", {}));
+    dialog.setStyle(&style);
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+        child->setStyle(&style);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // The Tab key's path from the first field: every control once, then the buttons.
@@ -275,6 +293,14 @@ void DialogsTest::configurationTabOrderFollowsTheFields()
                                  "PASSWORD", "BAUD", "PARITY", "LCD", "I2CSLAVERCV", "KEY4X4", "INDEX", "NOTFOUND",
                                  "FTP_LOGIN", "FTP_PASSWORD", "FTP_PORT", "FTP_DATAPORT", "DEBUG", "OK", "Cancel",
                                  "Help"}));
+    // ... and the buttons stand in that order from left to right.
+    QList<int> lefts;
+    for (const QString& text : {"OK", "Cancel", "Help"})
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == text)
+                lefts << button->mapTo(&dialog, QPoint()).x();
+    QCOMPARE(lefts.size(), 3);
+    QVERIFY(lefts[0] < lefts[1] && lefts[1] < lefts[2]);
 }
 
 void DialogsTest::newProjectDialog()
