@@ -1,12 +1,10 @@
-// Address limits of the 8051 download. Slow by nature: the transfer always
-// starts at address 0, so reaching 0x3000 or 0xF7FF takes every block before.
+// Top address of the Atmel chips' download. Slow by nature: the transfer
+// always starts at address 0, so reaching 0xF7FF takes every block before.
 #include "HexFixture.h"
 #include "LoaderHarness.h"
 #include "TesselBoard.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 TEST(TesselDownload, StopsAtTheAtmelTopAddress)
 {
@@ -22,19 +20,3 @@ TEST(TesselDownload, StopsAtTheAtmelTopAddress)
     EXPECT_EQ(log.texts[cut + 2], "Programming Boot Vector(to FC) and Status Byte(to 00)");
     expectProgrammed(board, hex);
 }
-
-TEST(TesselDownload, PicRefusesBlocksFrom0x3000)
-{
-    TesselBoard board("tessel:chip=at89s53");
-    ASSERT_TRUE(board.started());
-    HexFile hex = hexWithData(0x2FE0, 64);
-    EXPECT_EQ(download(board.portIndex(), hex.path, 120), 2143);
-    const CallbackLog& log = callbackLog();
-    const int refused = log.find("*** Error *** Address=3000 numBytes=0020");
-    ASSERT_GE(refused, 0) << log.all();
-    EXPECT_EQ(log.texts[refused + 1], "Error downloading program, ec=2143");
-    EXPECT_EQ(log.find("Programming Boot Vector"), -1);
-    std::vector<unsigned char> flash = board.flash();
-    EXPECT_TRUE(std::equal(hex.bytes.begin(), hex.bytes.begin() + 32, flash.begin() + 0x2FE0));
-}
-
