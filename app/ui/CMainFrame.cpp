@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -17,6 +18,7 @@
 #include "CommandAvailability.h"
 #include "CommandIds.h"
 #include "CommandTable.h"
+#include "LockKeyLeds.h"
 #include "OptionsDialog.h"
 #include "config/WebServerConfig.h"
 #include "platform/ProgramFolder.h"
@@ -139,13 +141,17 @@ void CMainFrame::buildStatusBar()
     m_sizePane->setMinimumWidth(
         m_sizePane->fontMetrics().horizontalAdvance(QStringLiteral("Selected Size: 00000000000000000 Bytes")));
     bar->addPermanentWidget(m_sizePane);
-    // Lock-key indicators; the keyboard's lock state is not visible to the
-    // program on every platform, so they are shown greyed like idle indicators.
-    for (const char* name : {"CAP", "NUM", "SCRL"}) {
-        auto* pane = new QLabel(QString::fromLatin1(name), this);
-        pane->setEnabled(false);
-        bar->addPermanentWidget(pane);
+    const char* const lockNames[3] = {"CAP", "NUM", "SCRL"};
+    for (int i = 0; i < 3; ++i) {
+        m_lockPanes[i] = new QLabel(QString::fromLatin1(lockNames[i]), this);
+        m_lockPanes[i]->setObjectName(QString::fromLatin1(lockNames[i]).toLower() + QStringLiteral("Pane"));
+        m_lockPanes[i]->setEnabled(false);
+        bar->addPermanentWidget(m_lockPanes[i]);
     }
+    // A lock key changes no state of ours; its light is looked at now and then.
+    auto* lockTimer = new QTimer(this);
+    connect(lockTimer, &QTimer::timeout, this, &CMainFrame::updateLockKeyPanes);
+    lockTimer->start(500);
     connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
         if (text.isEmpty())
             bar->showMessage(CommandTable::idlePrompt());
@@ -260,6 +266,14 @@ void CMainFrame::updateCommandStates()
 }
 
 void CMainFrame::updateSelectedSizePane() { m_sizePane->setText(m_view->selectedSizeText()); }
+
+void CMainFrame::updateLockKeyPanes()
+{
+    const LockKeyLeds leds = readLockKeyLeds(m_ledsFolder);
+    m_lockPanes[0]->setEnabled(leds.capsLock);
+    m_lockPanes[1]->setEnabled(leds.numLock);
+    m_lockPanes[2]->setEnabled(leds.scrollLock);
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

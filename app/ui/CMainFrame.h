@@ -43,6 +43,10 @@ public:
     // Greys or enables every command by the view's busy flag and the board.
     void updateCommandStates();
     void updateSelectedSizePane();
+    // The CAP, NUM and SCRL panes are black while their lock is on, greyed
+    // otherwise; the lights are read from `folder` (tests use their own).
+    void setLockKeyLedsFolder(const QString& folder) { m_ledsFolder = folder; }
+    void updateLockKeyPanes();
 
 signals:
     // The board selector changed; armBoard tells which board is shown now.
@@ -69,6 +73,8 @@ private:
     CTargetBar* m_targetBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_sizePane = nullptr;
+    QLabel* m_lockPanes[3] = {};
+    QString m_ledsFolder = QStringLiteral("/sys/class/leds");
     QMenu* m_recentMenu = nullptr;
     QMenu* m_editMenu = nullptr;
     QMap<int, QAction*> m_actions;

@@ -115,6 +115,7 @@ private slots:
     void boardChangeRefillsDrivesAndRefreshes();
     void boardOutOfRangeCountsAsArm();
     void selectedSizePaneFollowsSelection();
+    void lockPanesFollowTheKeyboardLights();
     void helpOpensTheInstalledPage();
     void configurationWithoutProjectAsksForAFolder();
     void firstStartShowsWelcomeWithoutRecentChoice();
@@ -338,6 +339,41 @@ void MainFrameTest::selectedSizePaneFollowsSelection()
     // A selection made with the mouse reaches the pane as well.
     frame.view()->selectionModel()->select(frame.view()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 500 Bytes"));
+}
+
+void MainFrameTest::lockPanesFollowTheKeyboardLights()
+{
+    GuiTestEnv env;
+    // Two keyboards' lights as the kernel lists them; a lock is on when any is lit.
+    const QString leds = env.makeFolder("leds", {});
+    const auto light = [&leds](const QString& name, const char* brightness) {
+        QDir(leds).mkpath(name);
+        QFile file(leds + '/' + name + "/brightness");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(brightness);
+    };
+    light("input3::capslock", "1\n");
+    light("input3::numlock", "0\n");
+    light("input7::numlock", "1\n");
+    light("input3::scrolllock", "0\n");
+    light("phy0-led", "1\n");
+    CMainFrame frame({}, 0, 1);
+    const auto states = [&frame] {
+        QList<bool> enabled;
+        for (const char* pane : {"capPane", "numPane", "scrlPane"})
+            enabled << frame.statusBar()->findChild<QLabel*>(QString::fromLatin1(pane))->isEnabled();
+        return enabled;
+    };
+    frame.setLockKeyLedsFolder(env.root() + "/missing");
+    frame.updateLockKeyPanes();
+    QCOMPARE(states(), (QList<bool>{false, false, false})); // no lights: all greyed
+    frame.setLockKeyLedsFolder(leds);
+    frame.updateLockKeyPanes();
+    QCOMPARE(states(), (QList<bool>{true, true, false}));
+    light("input3::capslock", "0\n");
+    light("input3::scrolllock", "1\n");
+    frame.updateLockKeyPanes();
+    QCOMPARE(states(), (QList<bool>{false, true, true}));
 }
 
 void MainFrameTest::helpOpensTheInstalledPage()
