@@ -40,20 +40,12 @@ bool pausedBefore(size_t position)
 }
 } // namespace
 
-uint8_t PicLink::checkByte(const uint8_t* bytes, int count)
-{
-    uint8_t sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum = static_cast<uint8_t>(sum + bytes[i]);
-    return sum;
-}
-
 int PicLink::readReply(uint8_t command, uint8_t reply[3])
 {
     int rc = m_port.Read(reply, 3);
     if (rc != 0)
         return rc;
-    if (reply[2] != checkByte(reply, 2))
+    if (reply[2] != CComms::Bcc(reply, 2))
         return code::kErrReplyCheck;
     if (reply[0] != command)
         return code::PicWrongCommand;
@@ -69,7 +61,7 @@ PicOutcome PicLink::version(char version[4])
         out.rc = m_port.Read(reply, 6);
     if (out.rc == 0 && reply[0] != VersionCommand)
         out.rc = code::PicWrongCommand;
-    else if (out.rc == 0 && reply[5] != checkByte(reply, 5))
+    else if (out.rc == 0 && reply[5] != CComms::Bcc(reply, 5))
         out.rc = code::kErrReplyCheck;
     if (out.rc != 0) {
         char buffer[128];
@@ -89,7 +81,7 @@ PicOutcome PicLink::setType(PicChipType type)
 {
     PicOutcome out;
     uint8_t frame[3] = {SetTypeCommand, static_cast<uint8_t>(type), 0};
-    frame[2] = checkByte(frame, 2);
+    frame[2] = CComms::Bcc(frame, 2);
     uint8_t reply[3] = {};
     out.rc = m_port.Write(frame, 3);
     if (out.rc == 0)
@@ -112,7 +104,7 @@ PicOutcome PicLink::write(unsigned address, const uint8_t* data, int n)
     std::vector<uint8_t> frame = {WriteCommand, low ? LowRegion : HighRegion, uint8_t(n),
                                   uint8_t(address), uint8_t(address >> 8)};
     frame.insert(frame.end(), data, data + n);
-    frame.push_back(checkByte(frame.data(), static_cast<int>(frame.size())));
+    frame.push_back(CComms::Bcc(frame.data(), static_cast<int>(frame.size())));
     for (size_t i = 0; i < frame.size() && out.rc == 0; ++i) {
         if (pausedBefore(i))
             SleepMsec(PicPauseMs);

@@ -1,6 +1,6 @@
 #pragma once
 // Binary command protocol of the TESSEL board's PIC helper. Each frame ends in
-// a check byte that is the plain 8-bit sum of the bytes before it.
+// a check byte that is the plain 8-bit sum of the bytes before it (Bcc).
 #include <cstdint>
 #include <string>
 
@@ -31,8 +31,6 @@ public:
     PicOutcome write(unsigned address, const uint8_t* data, int n);
     // Hands the line back to the PIC (the chip behind it leaves its boot loader).
     void handOver();
-
-    static uint8_t checkByte(const uint8_t* bytes, int count);
 
 private:
     // Reads a 3-byte reply to command and checks it; status receives the reply bytes.
