@@ -14,8 +14,8 @@ quint32 limited(int diskSizeKb, quint32 limit)
 
 quint32 diskCapacityKb(bool armBoard, int driveCode, int diskSizeKb)
 {
-    if (!armBoard) return driveCode == DriveMultiMediaCard ? 32768 : 512;
-    if (driveCode == DriveMultiMediaCard) return limited(diskSizeKb, 32768);
+    if (!armBoard) return driveCode == TargetSelectors::DriveMmc ? 32768 : 512;
+    if (driveCode == TargetSelectors::DriveMmc) return limited(diskSizeKb, 32768);
     return limited(diskSizeKb, 1024);
 }
 

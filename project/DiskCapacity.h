@@ -3,10 +3,12 @@
 // and the diskSize setting.
 #include <QtGlobal>
 
+#include "app/TargetSelectors.h"
+
 namespace razo {
 
-// Drive codes of the drive selector entries.
-enum DriveCode { DriveRam = 0, DriveFlash = 1, DriveEeprom = 2, DriveMultiMediaCard = 3, DriveDataFlash = 4 };
+// The drive codes are those of the drive selector entries.
+using DriveCode = TargetSelectors::DriveCode;
 
 // Capacity in kilobytes. 8051 board: 32768 for the MultiMediaCard, 512 for
 // the others. ARM board: diskSize, limited to 32768 on the MultiMediaCard

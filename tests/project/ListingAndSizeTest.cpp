@@ -76,12 +76,12 @@ TEST(DiskCapacity, ByBoardDriveAndDiskSize)
         int diskSize;
         quint32 kb;
     } rows[] = {
-        {true, DriveDataFlash, 0, 1024},         {true, DriveDataFlash, 512, 512},
-        {true, DriveDataFlash, 2048, 1024},      {true, DriveMultiMediaCard, 0, 32768},
-        {true, DriveMultiMediaCard, 32772, 32768}, {true, DriveMultiMediaCard, 4096, 4096},
-        {false, DriveEeprom, 0, 512},            {false, DriveEeprom, 32772, 512},
-        {false, DriveRam, 64, 512},              {false, DriveFlash, 0, 512},
-        {false, DriveMultiMediaCard, 64, 32768},
+        {true, TargetSelectors::DriveDataFlash, 0, 1024},         {true, TargetSelectors::DriveDataFlash, 512, 512},
+        {true, TargetSelectors::DriveDataFlash, 2048, 1024},      {true, TargetSelectors::DriveMmc, 0, 32768},
+        {true, TargetSelectors::DriveMmc, 32772, 32768}, {true, TargetSelectors::DriveMmc, 4096, 4096},
+        {false, TargetSelectors::DriveEeprom, 0, 512},            {false, TargetSelectors::DriveEeprom, 32772, 512},
+        {false, TargetSelectors::DriveRam, 64, 512},              {false, TargetSelectors::DriveFlash, 0, 512},
+        {false, TargetSelectors::DriveMmc, 64, 32768},
     };
     for (const auto& row : rows)
         EXPECT_EQ(diskCapacityKb(row.arm, row.drive, row.diskSize), row.kb)

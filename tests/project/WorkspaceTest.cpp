@@ -157,7 +157,7 @@ TEST(Workspace, SelectionFitsTheChosenDisk)
     ProjectWorkspace workspace;
     workspace.loadProject(dir.path());
     workspace.setArmBoard(true);
-    workspace.setDriveCode(DriveDataFlash);
+    workspace.setDriveCode(TargetSelectors::DriveDataFlash);
     appSettings().diskSize = 0;
 
     workspace.setSelectedNames({"mega.bin"});
@@ -165,12 +165,12 @@ TEST(Workspace, SelectionFitsTheChosenDisk)
     workspace.setSelectedNames({"mega.bin", "byte.bin"});
     EXPECT_FALSE(workspace.selectionFits());
 
-    workspace.setDriveCode(DriveMultiMediaCard);
+    workspace.setDriveCode(TargetSelectors::DriveMmc);
     appSettings().diskSize = 32772;
     EXPECT_TRUE(workspace.selectionFits());
 
     workspace.setArmBoard(false);
-    workspace.setDriveCode(DriveEeprom);
+    workspace.setDriveCode(TargetSelectors::DriveEeprom);
     workspace.setSelectedNames({"mega.bin"});
     EXPECT_FALSE(workspace.selectionFits()); // 512 KB whatever diskSize says
 }
