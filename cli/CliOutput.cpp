@@ -3,17 +3,21 @@
 #include <cstdio>
 
 #include "CliCommand.h"
+#include "platform/ByteText.h"
 
 namespace cli {
 
+// Values read from a project's files may hold bytes of any code page; they
+// are printed as those bytes, everything else as UTF-8.
 void printOut(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    const QByteArray bytes = razo::bytesFromText(text);
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
 }
 
 void printError(const QString& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", kProgramName, razo::bytesFromText(message).constData());
 }
 
 int usageError(const char* command, const QString& message)

@@ -7,6 +7,7 @@
 #include "AppConstants.h"
 #include "CliCommand.h"
 #include "CliOutput.h"
+#include "platform/ByteText.h"
 #include "platform/ConsoleMessageBox.h"
 
 namespace {
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+        args.append(razo::textFromBytes(argv[i])); // a value keeps bytes of any code page
 
     // Core code that wants to ask the user prints instead, and declines.
     razo::ConsoleMessageBox console(stderr, false);

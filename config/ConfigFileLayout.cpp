@@ -1,12 +1,14 @@
 #include "ConfigFileLayout.h"
 
 #include "ConfigFields.h"
+#include "platform/ByteText.h"
 
 namespace {
 
+// Values read from a file come back as the bytes they were read from.
 QByteArray bytes(const QString& value)
 {
-    return value.toUtf8();
+    return razo::bytesFromText(value);
 }
 
 QByteArray yesNo(bool on)

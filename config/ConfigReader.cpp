@@ -5,6 +5,7 @@
 #include "ConfigFields.h"
 #include "ConfigFileNames.h"
 #include "WebServerConfig.h"
+#include "platform/ByteText.h"
 #include "platform/FileNames.h"
 
 namespace {
@@ -56,7 +57,7 @@ void setAbsentValues(WebServerConfig& config, const char* file)
 
 const ConfigField* fieldOfFile(const QByteArray& key, const char* file)
 {
-    const ConfigField* field = findConfigField(QString::fromUtf8(key));
+    const ConfigField* field = findConfigField(razo::textFromBytes(key));
     return field && qstrcmp(field->file, file) == 0 ? field : nullptr;
 }
 
@@ -72,7 +73,7 @@ void readFile(const QString& folder, const char* file, WebServerConfig& config)
         if (!line.found)
             continue;
         if (const ConfigField* field = fieldOfFile(line.key, file))
-            applyReadValue(config, *field, QString::fromUtf8(line.value));
+            applyReadValue(config, *field, razo::textFromBytes(line.value));
     }
 }
 
@@ -124,7 +125,7 @@ QString ReadProjectIp(const QString& projectFolder)
         const qsizetype hash = value.indexOf('#');
         if (hash >= 0)
             value.truncate(hash);
-        return QString::fromUtf8(value.trimmed());
+        return razo::textFromBytes(value.trimmed());
     }
     return QString();
 }

@@ -12,6 +12,7 @@ struct CliRun {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray rawOut;
 };
 
 // Runs the built tool with its own empty settings folder.
@@ -32,7 +33,8 @@ protected:
             return result;
         }
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.rawOut = process.readAllStandardOutput();
+        result.out = QString::fromLocal8Bit(result.rawOut);
         result.err = QString::fromLocal8Bit(process.readAllStandardError());
         return result;
     }
@@ -106,6 +108,21 @@ TEST_F(CliTest, ConfigShowSetAndIp)
 
     r = run({"config", "ip", project()});
     EXPECT_EQ("10.0.0.5\n", r.out);
+}
+
+// A file edited in another code page shows its bytes as they are, and a
+// change of another value leaves them in the file.
+TEST_F(CliTest, ConfigKeepsBytesOfAnyCodePage)
+{
+    QFile config(QDir(project()).filePath("config.txt"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("INDEX:caf\xE9.htm\nNOTFOUND:\xFF\n");
+    config.close();
+    CliRun r = run({"config", "show", project()});
+    EXPECT_TRUE(r.rawOut.contains("\nINDEX=caf\xE9.htm\nNOTFOUND=\xFF\n")) << r.rawOut.toHex().toStdString();
+    r = run({"config", "set", project(), "IP=10.0.0.9"});
+    EXPECT_EQ(0, r.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(projectFile("config.txt").contains("\nINDEX:caf\xE9.htm # HOME PAGE\nNOTFOUND:\xFF\t#"));
 }
 
 TEST_F(CliTest, ConfigSetRejectsBadArgumentsBeforeWriting)

@@ -197,6 +197,22 @@ TEST(ConfigFiles, ReadProjectIp)
     EXPECT_EQ("", ReadProjectIp(empty.path()));
 }
 
+// Files edited in another code page keep every byte through a load and a
+// save of other values; valid UTF-8 reads as its characters.
+TEST(ConfigFiles, BytesOfAnyCodePageSurviveLoadAndSave)
+{
+    TempFolder tmp;
+    const QByteArray password = "USER:j\xC3\xBCrgen\nPASSWORD:\x80\xFF\xE2\x82";
+    tmp.write("password.txt", password);
+    tmp.write("config.txt", "INDEX:caf\xE9.htm\n");
+    WebServerConfig config = LoadWebServerConfig(tmp.path());
+    EXPECT_EQ(QStringLiteral("j\u00FCrgen"), config.user);
+    config.ip = "10.0.0.1";
+    ASSERT_TRUE(WriteWebServerConfig(tmp.path(), config));
+    EXPECT_EQ(password, tmp.read("password.txt"));
+    EXPECT_TRUE(tmp.read("config.txt").contains("\nINDEX:caf\xE9.htm # HOME PAGE\n"));
+}
+
 TEST(ConfigFiles, FoundSpellingIsReadAndWrittenBack)
 {
     TempFolder tmp;

@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include "TempFolder.h"
+#include "platform/ByteText.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileNames.h"
@@ -95,6 +96,40 @@ TEST(SettingsStore, DefaultLocationFollowsXdgConfigHome)
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.path("Harkel/Razoziraz.conf"))) << "reading alone creates no file";
     qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST(ByteText, AnyBytesRoundTripAndValidUtf8ReadsAsCharacters)
+{
+    struct Case {
+        QByteArray bytes;
+        bool validUtf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"\xC3\xBC \xE2\x82\xAC \xF0\x9D\x84\x9E", true}, // two, three and four bytes
+        {"\xEF\xBB\xBF" "bom", false},     // a byte order mark is kept,
+        {"\x80\xEF\xBB\xBF" "bom", false}, // also after a stand-in
+        {QByteArray("nul\0inside", 10), true},
+        {"caf\xE9", false},                   // Latin-1
+        {"\x80\xFF", false},                 // bare continuation, never a lead
+        {"\xE2\x82", false},                 // cut short at the end
+        {"\xE2\x82x", false},                // cut short inside
+        {"\xC0\xAF", false},                 // overlong
+        {"\xED\xA0\x80", false},             // an encoded surrogate
+        {"\xF4\x90\x80\x80", false},         // above U+10FFFF
+        {"\xED\xB2\x80", false},             // what a stand-in would look like as UTF-8
+    };
+    for (const Case& c : cases) {
+        const QString text = textFromBytes(c.bytes);
+        EXPECT_EQ(c.bytes, bytesFromText(text)) << c.bytes.toHex().constData();
+        if (c.validUtf8) {
+            EXPECT_EQ(QString::fromUtf8(c.bytes), text) << c.bytes.toHex().constData();
+        }
+    }
+    // Typed text, surrogate pairs included, is written as UTF-8.
+    const QString typed = QStringLiteral("\u00FC\u20AC") + QString::fromUcs4(U"\U0001D11E");
+    EXPECT_EQ(typed.toUtf8(), bytesFromText(typed));
 }
 
 TEST(FileAttributes, ReadsHiddenReadOnlyDirectoryAndMissing)
