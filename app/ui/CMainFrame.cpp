@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 #include "AboutDialog.h"
 #include "CSitepackView.h"
@@ -18,10 +16,10 @@
 #include "CommandAvailability.h"
 #include "CommandIds.h"
 #include "CommandTable.h"
+#include "HelpPage.h"
 #include "LockKeyLeds.h"
 #include "OptionsDialog.h"
 #include "config/WebServerConfig.h"
-#include "platform/ProgramFolder.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectWorkspace.h"
 
@@ -198,7 +196,7 @@ void CMainFrame::installViewCommands()
     setCommandHandler(ID_PROJECT_ADD_FILES, [this] { m_view->commands().addFiles(); });
     setCommandHandler(ID_PROJECT_CONFIGURATION, [this] { m_view->configuration(); });
     setCommandHandler(ID_APP_EXIT, [this] { close(); });
-    setCommandHandler(ID_HELP_OPEN, [this] { showHelp(); });
+    setCommandHandler(ID_HELP_OPEN, [] { openHelpPage(); });
     setCommandHandler(ID_APP_ABOUT, [this] { AboutDialog::forApplication(this)->exec(); });
     setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
 }
@@ -208,11 +206,6 @@ void CMainFrame::showOptions()
     const QString folder = m_view->workspace()->projectFolder();
     OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), isArmBoard(), this);
     dialog.exec();
-}
-
-void CMainFrame::showHelp()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(razo::programFolder() + QStringLiteral("/sitepackhelp/help.html")));
 }
 
 bool CMainFrame::isArmBoard() const { return m_targetBar->isArmBoard(); }

@@ -64,7 +64,6 @@ private:
     void buildStatusBar();
     void connectSelectors();
     void onBoardChanged();
-    void showHelp();
     void showOptions();
     void installViewCommands();
     void openRecent(int command);

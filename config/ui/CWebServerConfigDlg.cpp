@@ -2,18 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "config/ConfigDialogFields.h"
-#include "platform/ProgramFolder.h"
+#include "HelpPage.h"
 
 CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* parent)
     : QDialog(parent), m_folder(projectFolder)
@@ -34,7 +32,7 @@ CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* 
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, &CWebServerConfigDlg::openHelp);
+    connect(help, &QPushButton::clicked, this, [] { openHelpPage(); });
     for (QPushButton* button : {ok, cancel, help})
         bottom->addWidget(button);
 
@@ -159,7 +157,3 @@ void CWebServerConfigDlg::accept()
         QDialog::accept();
 }
 
-void CWebServerConfigDlg::openHelp()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(razo::programFolder() + QStringLiteral("/sitepackhelp/help.html")));
-}

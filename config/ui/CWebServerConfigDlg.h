@@ -31,7 +31,6 @@ private:
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
     void showValues(const WebServerConfig& config);
-    void openHelp();
 
     QString m_folder;
     QMap<QString, QLineEdit*> m_edits;

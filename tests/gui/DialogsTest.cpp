@@ -295,7 +295,7 @@ void DialogsTest::configurationTabOrderFollowsTheFields()
                                  "Help"}));
     // ... and the buttons stand in that order from left to right.
     QList<int> lefts;
-    for (const QString& text : {"OK", "Cancel", "Help"})
+    for (const char* text : {"OK", "Cancel", "Help"})
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->text() == text)
                 lefts << button->mapTo(&dialog, QPoint()).x();

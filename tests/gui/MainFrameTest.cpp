@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include "CMainFrame.h"
 #include "CSitepackView.h"
 #include "CTargetBar.h"
+#include "CWebServerConfigDlg.h"
 #include "GuiTestEnv.h"
 #include "RazozirazApp.h"
 #include "WelcomeDialog.h"
@@ -383,9 +385,15 @@ void MainFrameTest::helpOpensTheInstalledPage()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     CMainFrame frame({}, 0, 1);
     frame.action(ID_HELP_OPEN)->trigger();
+    // The configuration dialog's Help button opens the same page.
+    CWebServerConfigDlg dialog(env.makeFolder("help", {}));
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Help"))
+            button->click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.size(), 2);
     QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("/sitepackhelp/help.html")));
+    QCOMPARE(catcher.urls[1], catcher.urls[0]);
 }
 
 void MainFrameTest::configurationWithoutProjectAsksForAFolder()
