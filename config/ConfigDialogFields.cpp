@@ -1,65 +1,27 @@
 #include "ConfigDialogFields.h"
 
-#include <iterator>
+#include "ConfigFields.h"
 
 namespace {
 
-struct TextField {
-    const char* key;
-    QString WebServerConfig::*member;
-};
-
-struct SwitchField {
-    const char* key;
-    bool WebServerConfig::*member;
-};
-
-const TextField kTextFields[] = {
-    {"IP", &WebServerConfig::ip},
-    {"GATE", &WebServerConfig::gate},
-    {"NETMASK", &WebServerConfig::netmask},
-    {"SLIDE", &WebServerConfig::slide},
-    {"ACTIVITY", &WebServerConfig::activity},
-    {"TIMER", &WebServerConfig::timer},
-    {"RETRIES", &WebServerConfig::retries},
-    {"PORT", &WebServerConfig::port},
-    {"USER", &WebServerConfig::user},
-    {"PASSWORD", &WebServerConfig::password},
-    {"BAUD", &WebServerConfig::baud},
-    {"INDEX", &WebServerConfig::index},
-    {"NOTFOUND", &WebServerConfig::notFound},
-    {"FTP_LOGIN", &WebServerConfig::ftpLogin},
-    {"FTP_PASSWORD", &WebServerConfig::ftpPassword},
-    {"FTP_PORT", &WebServerConfig::ftpPort},
-    {"FTP_DATAPORT", &WebServerConfig::ftpDataPort},
-};
-
-const SwitchField kSwitchFields[] = {
-    {"LCD", &WebServerConfig::lcd},
-    {"I2CSLAVERCV", &WebServerConfig::i2cSlaveRcv},
-    {"KEY4X4", &WebServerConfig::key4x4},
-    {"DEBUG", &WebServerConfig::debug},
-};
-
 const Parity kParities[] = {Parity::None, Parity::Even, Parity::Odd};
 
-template <typename Field>
-const Field* findField(const Field* begin, const Field* end, const QString& key)
+// The field of `key` when it is of the given kind; the dialog knows its keys
+// exactly, so nothing is matched loosely here.
+const ConfigField* fieldOfKind(const QString& key, ConfigFieldKind kind)
 {
-    for (const Field* field = begin; field != end; ++field)
-        if (key == QLatin1String(field->key))
-            return field;
-    return nullptr;
+    const ConfigField* field = findConfigField(key);
+    return field && field->kind == kind && key == QLatin1String(field->key) ? field : nullptr;
 }
 
-const TextField* textField(const QString& key)
+QStringList keysOfKind(ConfigFieldKind kind)
 {
-    return findField(std::begin(kTextFields), std::end(kTextFields), key);
-}
-
-const SwitchField* switchField(const QString& key)
-{
-    return findField(std::begin(kSwitchFields), std::end(kSwitchFields), key);
+    QStringList keys;
+    for (const ConfigField& field : configFields()) {
+        if (field.kind == kind)
+            keys << QLatin1String(field.key);
+    }
+    return keys;
 }
 
 } // namespace
@@ -68,42 +30,36 @@ namespace ConfigDialogFields {
 
 QStringList textKeys()
 {
-    QStringList keys;
-    for (const auto& field : kTextFields)
-        keys << QLatin1String(field.key);
-    return keys;
+    return keysOfKind(ConfigFieldKind::Text);
 }
 
 QStringList switchKeys()
 {
-    QStringList keys;
-    for (const auto& field : kSwitchFields)
-        keys << QLatin1String(field.key);
-    return keys;
+    return keysOfKind(ConfigFieldKind::Switch);
 }
 
 QString text(const WebServerConfig& config, const QString& key)
 {
-    const TextField* field = textField(key);
-    return field ? config.*(field->member) : QString();
+    const ConfigField* field = fieldOfKind(key, ConfigFieldKind::Text);
+    return field ? config.*(field->text) : QString();
 }
 
 void setText(WebServerConfig& config, const QString& key, const QString& value)
 {
-    if (const TextField* field = textField(key))
-        config.*(field->member) = value;
+    if (const ConfigField* field = fieldOfKind(key, ConfigFieldKind::Text))
+        config.*(field->text) = value;
 }
 
 bool isOn(const WebServerConfig& config, const QString& key)
 {
-    const SwitchField* field = switchField(key);
-    return field && config.*(field->member);
+    const ConfigField* field = fieldOfKind(key, ConfigFieldKind::Switch);
+    return field && config.*(field->flag);
 }
 
 void setOn(WebServerConfig& config, const QString& key, bool on)
 {
-    if (const SwitchField* field = switchField(key))
-        config.*(field->member) = on;
+    if (const ConfigField* field = fieldOfKind(key, ConfigFieldKind::Switch))
+        config.*(field->flag) = on;
 }
 
 QStringList parityChoices() { return {QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD")}; }

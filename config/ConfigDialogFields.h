@@ -1,6 +1,7 @@
 #pragma once
 // The configuration dialog's fields by configuration key: which value of
-// WebServerConfig each edit, check box and the parity list shows.
+// WebServerConfig each edit, check box and the parity list shows, looked up
+// in the one table of configuration fields.
 #include <QString>
 #include <QStringList>
 
