@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/ByteText.h"
+
 namespace razo {
 
 ConsoleMessageBox::ConsoleMessageBox(std::FILE* out, bool assumeYes)
@@ -19,7 +21,7 @@ MsgAnswer ConsoleMessageBox::ask(const MessageRequest& request)
 
     static std::mutex printing;
     std::lock_guard lock(printing);
-    std::fprintf(m_out, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(m_out, "%s\n", bytesFromText(text).constData()); // names keep their bytes
     std::fflush(m_out);
     return m_assumeYes ? acceptingAnswer(request.buttons) : decliningAnswer(request.buttons);
 }
