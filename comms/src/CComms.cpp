@@ -128,8 +128,9 @@ int CComms::SetCommPort(comm_settings* settings)
     if (!settings)
         return m_impl->fail(EINVAL);
     m_impl->settings = *settings;
-    int com = settings->port + 1;
-    std::string device = DeviceForPort(com);
+    // Wider than the index: a stray index must not overflow into another port.
+    long long com = static_cast<long long>(settings->port) + 1;
+    std::string device = com >= 1 && com <= comms::kMaxComNumber ? DeviceForPort(static_cast<int>(com)) : std::string();
     m_impl->name = "COM" + std::to_string(com);
     if (device.empty())
         return m_impl->fail(ENODEV);

@@ -115,6 +115,13 @@ TEST(Comms, MissingPortStaysClosedAndFailsEveryCall)
     setenv("RAZOZIRAZ_COM200", "/dev/null", 1); // exists but is no tty
     EXPECT_EQ(port.SetCommPort(&s), ENOTTY);
     unsetenv("RAZOZIRAZ_COM200");
+
+    // Indexes from a damaged settings file name no port at all.
+    for (int32_t index : {-1, INT32_MAX}) {
+        s.port = index;
+        EXPECT_EQ(port.SetCommPort(&s), ENODEV) << index;
+        EXPECT_EQ(std::string(port.CurrPortName()), "COM" + std::to_string(static_cast<long long>(index) + 1));
+    }
 }
 
 TEST(Comms, CountedReadCompletePartialNone)

@@ -154,7 +154,7 @@ int diskFileDownload(const LoaderSettings& settings, const char* sourcePath, con
 {
     sourcePath = sourcePath ? sourcePath : "";
     destPath = destPath ? destPath : "";
-    LoaderReport::text("Initialize COM%d at 115200 ...", settings.comm.port + 1);
+    LoaderReport::text("Initialize COM%lld at 115200 ...", static_cast<long long>(settings.comm.port) + 1);
     DiskConnection connection;
     DiskSession disk(connection.port(), settings.driveType);
     int rc = startSession(connection, disk, settings, true);
