@@ -160,21 +160,30 @@ TEST(IspDownload, FileThatCannotBeLoaded)
     std::filesystem::remove_all(folder);
 }
 
-TEST(IspDownload, BoardThatNeverSynchronizes)
+TEST(IspDownload, SynchronizationTriesTwice)
 {
-    SimBoard sim(kCom, {"--fault", "silent:?"});
-    ASSERT_TRUE(sim.running());
-    LoaderRecorder rec;
-    // Two silent tries, then the confirmation fails on its missing echo.
-    EXPECT_EQ(download(writeHex(sim, kHexEnd)), 1023) << rec.dump();
-    auto texts = rec.texts();
-    EXPECT_EQ(texts.back(), "Invalid synchronization");
-    EXPECT_FALSE(rec.hasText("Download is completed"));
-    std::string trace = sim.trace();
-    int tries = 0;
-    for (size_t at = trace.find("isp: ?"); at != std::string::npos; at = trace.find("isp: ?", at + 1))
-        ++tries;
-    EXPECT_EQ(tries, 2) << trace;
+    struct Row {
+        const char* fault;
+        int result;
+        const char* lastText;
+    } rows[] = {
+        // The second '?' is answered: the download goes on.
+        {"silent:?@1", 0, "Download is completed"},
+        // Two silent tries, then the confirmation fails on its missing echo.
+        {"silent:?", 1023, "Invalid synchronization"},
+    };
+    for (const auto& r : rows) {
+        SimBoard sim(kCom, {"--fault", r.fault});
+        ASSERT_TRUE(sim.running());
+        LoaderRecorder rec;
+        EXPECT_EQ(download(writeHex(sim, kHexEnd)), r.result) << r.fault << "\n" << rec.dump();
+        EXPECT_EQ(rec.texts().back(), r.lastText) << r.fault;
+        std::string trace = sim.trace();
+        int tries = 0;
+        for (size_t at = trace.find("isp: ?"); at != std::string::npos; at = trace.find("isp: ?", at + 1))
+            ++tries;
+        EXPECT_EQ(tries, 2) << r.fault << "\n" << trace;
+    }
 }
 
 TEST(IspDownload, FailingStepsEndWithTheirCodes)
