@@ -135,17 +135,20 @@ void OptionsDialog::readControls()
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_port && event->type() == QEvent::FocusOut)
+    // A dialog that is closing has no field left to check.
+    if (watched == m_port && event->type() == QEvent::FocusOut && !m_ending)
         portEditingFinished();
     return QDialog::eventFilter(watched, event);
 }
 
-void OptionsDialog::portEditingFinished()
+bool OptionsDialog::portEditingFinished()
 {
-    if (m_rules.portAcceptable(m_port->text()))
+    if (m_rules.portAcceptable(m_port->text())) {
         m_lastGoodPort = m_port->text();
-    else
-        m_port->setText(m_lastGoodPort);
+        return true;
+    }
+    m_port->setText(m_lastGoodPort);
+    return false;
 }
 
 void OptionsDialog::browseEditor()
@@ -158,8 +161,20 @@ void OptionsDialog::browseEditor()
         m_editor->setText(file);
 }
 
+void OptionsDialog::done(int result)
+{
+    // Hiding the dialog takes the focus from the port edit.
+    m_ending = true;
+    QDialog::done(result);
+    m_ending = false;
+}
+
 void OptionsDialog::accept()
 {
+    // Enter pressed in the port edit ends the dialog without leaving the
+    // field first; check it as leaving it would, and stay open if it fails.
+    if (m_port->hasFocus() && !portEditingFinished())
+        return;
     readControls();
     if (m_rules.ok(m_view) != OptionsRules::OkResult::KeepOpen)
         QDialog::accept();

@@ -29,8 +29,11 @@ public:
     QLineEdit* delayEdit() const { return m_delay; }
 
     void accept() override;
-    // The port edit lost the focus (also called by tests).
-    void portEditingFinished();
+    void done(int result) override;
+    // The port edit lost the focus (also called by tests): a port that is not
+    // a positive integer is refused with a warning and the last good one put
+    // back. True when the port was kept.
+    bool portEditingFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +48,7 @@ private:
     OptionsRules m_rules;
     OptionsView m_view;
     QString m_lastGoodPort;
+    bool m_ending = false;
     QCheckBox* m_useIp = nullptr;
     QLineEdit* m_host = nullptr;
     QLineEdit* m_port = nullptr;

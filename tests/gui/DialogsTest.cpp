@@ -42,6 +42,7 @@ private slots:
     void optionsUseProjectIp();
     void optionsMcs51Board();
     void optionsPortAndEditorReactions();
+    void optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit();
     void configurationDefaultsInNewProject();
     void configurationOkWritesAllFourFiles();
     void configurationCancelWritesNothing();
@@ -193,6 +194,47 @@ void DialogsTest::optionsPortAndEditorReactions()
     dialog.reject();
     QCOMPARE(appSettings().externalEditor, QStringLiteral("/opt/pages/edit"));
     QCOMPARE(env.stored("Settings", "UserDefinedHTMLEditor"), QString());
+}
+
+void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
+{
+    GuiTestEnv env;
+    {
+        // Enter in the port edit: the port is checked as when leaving the
+        // field; a bad one is put back and the dialog stays open.
+        OptionsDialog dialog(QString(), true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        dialog.portEdit()->setFocus();
+        QTRY_VERIFY(dialog.portEdit()->hasFocus());
+        dialog.portEdit()->setText(QStringLiteral("0"));
+        QTest::keyClick(dialog.portEdit(), Qt::Key_Return);
+        QCOMPARE(env.box().count(), 1);
+        QCOMPARE(env.box().lastText(), QStringLiteral("Please enter positive integer value."));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
+        QCOMPARE(env.stored("Settings\\FTP", "Port"), QString());
+
+        dialog.portEdit()->setText(QStringLiteral("2121"));
+        QTest::keyClick(dialog.portEdit(), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(env.stored("Settings\\FTP", "Port"), QStringLiteral("2121"));
+        QCOMPARE(env.box().count(), 1);
+    }
+    {
+        // Escape leaves a bad port unchecked: nothing is stored, nothing asked.
+        OptionsDialog dialog(QString(), true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        dialog.portEdit()->setFocus();
+        QTRY_VERIFY(dialog.portEdit()->hasFocus());
+        dialog.portEdit()->setText(QStringLiteral("-5"));
+        QTest::keyClick(dialog.portEdit(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(env.box().count(), 1);
+    }
 }
 
 void DialogsTest::configurationDefaultsInNewProject()
