@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "app/AppConstants.h"
@@ -143,6 +144,10 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
 
 bool OptionsDialog::portEditingFinished()
 {
+    // The warning's box takes the focus from the port edit while it shows.
+    if (m_checkingPort)
+        return true;
+    const QScopedValueRollback checking(m_checkingPort, true);
     if (m_rules.portAcceptable(m_port->text())) {
         m_lastGoodPort = m_port->text();
         return true;

@@ -49,6 +49,7 @@ private:
     OptionsView m_view;
     QString m_lastGoodPort;
     bool m_ending = false;
+    bool m_checkingPort = false;
     QCheckBox* m_useIp = nullptr;
     QLineEdit* m_host = nullptr;
     QLineEdit* m_port = nullptr;

@@ -1,4 +1,5 @@
 // The dialogs: options, web-server configuration, new project and new file.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -209,9 +210,25 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
         dialog.portEdit()->setFocus();
         QTRY_VERIFY(dialog.portEdit()->hasFocus());
         dialog.portEdit()->setText(QStringLiteral("0"));
+        // A real message box takes the focus while it shows.
+        class FocusTakingBox : public razo::MessageBox {
+        public:
+            razo::ScriptedMessageBox& inner;
+            explicit FocusTakingBox(razo::ScriptedMessageBox& box) : inner(box) {}
+            razo::MsgAnswer ask(const razo::MessageRequest& request) override
+            {
+                if (QWidget* focused = QApplication::focusWidget())
+                    focused->clearFocus();
+                return inner.ask(request);
+            }
+        } focusTaker(env.box());
+        razo::setMessageBox(&focusTaker);
         QTest::keyClick(dialog.portEdit(), Qt::Key_Return);
+        razo::setMessageBox(&env.box());
         QCOMPARE(env.box().count(), 1);
         QCOMPARE(env.box().lastText(), QStringLiteral("Please enter positive integer value."));
+        dialog.portEdit()->setFocus();
+        QTRY_VERIFY(dialog.portEdit()->hasFocus());
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
         QCOMPARE(env.stored("Settings\\FTP", "Port"), QString());
