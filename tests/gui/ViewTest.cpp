@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,6 +145,7 @@ void ViewTest::deleteKeyRemovesSelectedFiles()
     QTest::keyClick(frame.view(), Qt::Key_Delete);
     QCOMPARE(filesIn(folder), QStringList{"b.htm"});
     QCOMPARE(env.box().count(), 0); // no confirmation is asked
+    QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 0 Bytes"));
 }
 
 void ViewTest::doubleClickOpensTheFile()
