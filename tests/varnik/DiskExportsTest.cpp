@@ -82,6 +82,9 @@ TEST(DiskImage, WritesBlocksAndReportsEachOne)
     auto disk = sim.disk();
     ASSERT_GE(disk.size(), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), disk.begin()));
+    std::string trace = sim.trace();
+    // 115200 whatever the settings say: the simulator's line keeps its rate.
+    EXPECT_EQ(trace.find("line rate"), std::string::npos) << trace;
 }
 
 TEST(DiskImage, FailuresAndTheirCodes)

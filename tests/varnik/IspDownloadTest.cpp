@@ -107,6 +107,9 @@ TEST(IspDownload, ProgramsBlocksErasesSectorsAndFixesVectors)
     EXPECT_TRUE(std::all_of(programmed.begin() + 0x2000, programmed.begin() + 0x3000, [](unsigned char b) { return b == 0xFF; }));
     std::string trace = sim.trace();
     EXPECT_NE(trace.find("U 23130"), std::string::npos) << trace;
+    // The settings ask for 19200; the loader talks at 115200, the rate the
+    // simulator's line starts at, so it traces no change of rate.
+    EXPECT_EQ(trace.find("line rate"), std::string::npos) << trace;
     std::filesystem::remove_all(std::filesystem::path(flashFile).parent_path());
 }
 
