@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace razo {
+
 namespace cli {
 
 // Exit codes of the tool.
@@ -26,3 +28,5 @@ extern const CliCommand configCommand;
 extern const CliCommand settingsCommand;
 
 } // namespace cli
+
+} // namespace razo

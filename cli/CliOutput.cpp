@@ -1,9 +1,11 @@
-#include "CliOutput.h"
+#include "cli/CliOutput.h"
 
 #include <cstdio>
 
-#include "CliCommand.h"
+#include "cli/CliCommand.h"
 #include "platform/ByteText.h"
+
+namespace razo {
 
 namespace cli {
 
@@ -37,3 +39,5 @@ int failure(const QString& message)
 }
 
 } // namespace cli
+
+} // namespace razo

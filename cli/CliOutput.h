@@ -3,6 +3,8 @@
 // with the program's name.
 #include <QString>
 
+namespace razo {
+
 namespace cli {
 
 inline constexpr char kProgramName[] = "razoziraz-cli";
@@ -17,3 +19,5 @@ int usageError(const char* command, const QString& message);
 int failure(const QString& message);
 
 } // namespace cli
+
+} // namespace razo

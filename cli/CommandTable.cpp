@@ -1,4 +1,6 @@
-#include "CliCommand.h"
+#include "cli/CliCommand.h"
+
+namespace razo {
 
 namespace cli {
 
@@ -12,3 +14,5 @@ const std::vector<CliCommand>& commandTable()
 }
 
 } // namespace cli
+
+} // namespace razo

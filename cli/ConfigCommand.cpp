@@ -3,11 +3,13 @@
 #include <QHash>
 #include <cerrno>
 
-#include "CliCommand.h"
-#include "CliOutput.h"
-#include "ConfigFields.h"
-#include "WebServerConfig.h"
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+#include "config/ConfigFields.h"
+#include "config/WebServerConfig.h"
 #include "platform/ErrorText.h"
+
+namespace razo {
 
 namespace cli {
 
@@ -163,3 +165,5 @@ const CliCommand configCommand = {
 };
 
 } // namespace cli
+
+} // namespace razo

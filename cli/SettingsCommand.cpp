@@ -1,8 +1,10 @@
 // razoziraz-cli settings show
-#include "AppSettings.h"
-#include "CliCommand.h"
-#include "CliOutput.h"
+#include "core/AppSettings.h"
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
 #include "platform/SettingsStore.h"
+
+namespace razo {
 
 namespace cli {
 
@@ -39,3 +41,5 @@ const CliCommand settingsCommand = {
 };
 
 } // namespace cli
+
+} // namespace razo

@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "AppConstants.h"
-#include "CliCommand.h"
-#include "CliOutput.h"
+#include "core/AppConstants.h"
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
 #include "platform/ByteText.h"
 #include "platform/ConsoleMessageBox.h"
+
+using namespace razo;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "ConfigDialogFields.h"
+#include "config/ConfigDialogFields.h"
 
-#include "ConfigFields.h"
+#include "config/ConfigFields.h"
+
+namespace razo {
 
 namespace {
 
@@ -78,3 +80,5 @@ void setParityIndex(WebServerConfig& config, int index)
 }
 
 } // namespace ConfigDialogFields
+
+} // namespace razo

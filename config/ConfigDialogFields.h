@@ -7,6 +7,8 @@
 
 #include "config/WebServerConfig.h"
 
+namespace razo {
+
 namespace ConfigDialogFields {
 
 // Text keys ("IP", "GATE", ...) and switch keys ("LCD", "KEY4X4", "DEBUG", "I2CSLAVERCV").
@@ -24,3 +26,5 @@ int parityIndex(const WebServerConfig& config);
 void setParityIndex(WebServerConfig& config, int index);
 
 } // namespace ConfigDialogFields
+
+} // namespace razo

@@ -1,6 +1,8 @@
-#include "ConfigFields.h"
+#include "config/ConfigFields.h"
 
-#include "ConfigFileNames.h"
+#include "config/ConfigFileNames.h"
+
+namespace razo {
 
 namespace {
 
@@ -133,3 +135,5 @@ bool setFieldText(WebServerConfig& config, const ConfigField& field, const QStri
     }
     return false;
 }
+
+} // namespace razo

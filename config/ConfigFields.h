@@ -5,7 +5,9 @@
 #include <QString>
 #include <vector>
 
-#include "WebServerConfig.h"
+#include "config/WebServerConfig.h"
+
+namespace razo {
 
 enum class ConfigFieldKind { Text, Switch, Parity };
 
@@ -34,3 +36,5 @@ void applyReadValue(WebServerConfig& config, const ConfigField& field, const QSt
 // Sets a value given by the user. A switch takes YES or NO, a parity NONE,
 // EVEN, ODD or nothing (any case); false for anything else.
 bool setFieldText(WebServerConfig& config, const ConfigField& field, const QString& value);
+
+} // namespace razo

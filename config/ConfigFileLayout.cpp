@@ -1,7 +1,9 @@
-#include "ConfigFileLayout.h"
+#include "config/ConfigFileLayout.h"
 
-#include "ConfigFields.h"
+#include "config/ConfigFields.h"
 #include "platform/ByteText.h"
+
+namespace razo {
 
 namespace {
 
@@ -64,3 +66,5 @@ QByteArray passwordFileText(const WebServerConfig& c)
 {
     return QByteArray("USER:") + bytes(c.user) + "\nPASSWORD:" + bytes(c.password);
 }
+
+} // namespace razo

@@ -3,9 +3,13 @@
 // line feeds, values inserted as typed.
 #include <QByteArray>
 
-#include "WebServerConfig.h"
+#include "config/WebServerConfig.h"
+
+namespace razo {
 
 QByteArray configFtpFileText(const WebServerConfig& config);
 QByteArray config1FileText(const WebServerConfig& config);
 QByteArray configFileText(const WebServerConfig& config);
 QByteArray passwordFileText(const WebServerConfig& config);
+
+} // namespace razo

@@ -2,11 +2,13 @@
 // ParseConfigLine, and the narrower ReadProjectIp.
 #include <QFile>
 
-#include "ConfigFields.h"
-#include "ConfigFileNames.h"
-#include "WebServerConfig.h"
+#include "config/ConfigFields.h"
+#include "config/ConfigFileNames.h"
+#include "config/WebServerConfig.h"
 #include "platform/ByteText.h"
 #include "platform/FileNames.h"
+
+namespace razo {
 
 namespace {
 
@@ -129,3 +131,5 @@ QString ReadProjectIp(const QString& projectFolder)
     }
     return QString();
 }
+
+} // namespace razo

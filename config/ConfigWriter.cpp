@@ -2,12 +2,14 @@
 // config1.txt, config.txt, password.txt, stopping at the first failure.
 #include <QFileInfo>
 
-#include "ConfigFileLayout.h"
-#include "ConfigFileNames.h"
-#include "WebServerConfig.h"
+#include "config/ConfigFileLayout.h"
+#include "config/ConfigFileNames.h"
+#include "config/WebServerConfig.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
+
+namespace razo {
 
 namespace {
 
@@ -53,3 +55,5 @@ bool SaveWebServerConfig(const QString& projectFolder, const WebServerConfig& co
     razo::messageBox().show(error.message, razo::MsgButtons::Ok, razo::MsgIcon::Error);
     return false;
 }
+
+} // namespace razo

@@ -4,6 +4,8 @@
 // Values are kept as typed, except the four switches and the parity.
 #include <QString>
 
+namespace razo {
+
 enum class Parity { Unchosen, None, Even, Odd };
 
 struct WebServerConfig {
@@ -57,3 +59,5 @@ ConfigLine ParseConfigLine(const QByteArray& line);
 // The board's IP address as "config.txt" gives it, read with a tolerant
 // rule; empty when there is none.
 QString ReadProjectIp(const QString& projectFolder);
+
+} // namespace razo

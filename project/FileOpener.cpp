@@ -1,9 +1,9 @@
-#include "FileOpener.h"
+#include "project/FileOpener.h"
 
 #include <QFileInfo>
 
-#include "app/ActivityLog.h"
-#include "app/AppSettings.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "FileReplace.h"
+#include "project/FileReplace.h"
 
 #include <QCoreApplication>
 #include <QFile>

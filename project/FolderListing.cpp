@@ -1,4 +1,4 @@
-#include "FolderListing.h"
+#include "project/FolderListing.h"
 
 #include <QFile>
 #include <algorithm>

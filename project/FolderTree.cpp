@@ -1,4 +1,4 @@
-#include "FolderTree.h"
+#include "project/FolderTree.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "FolderWatcher.h"
+#include "project/FolderWatcher.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,9 +1,9 @@
-#include "NewProjectController.h"
+#include "project/NewProjectController.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/RecentProjects.h"
+#include "core/RecentProjects.h"
 #include "platform/MessageBox.h"
 #include "project/FolderTree.h"
 #include "project/ProjectNames.h"

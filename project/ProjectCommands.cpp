@@ -1,4 +1,4 @@
-#include "ProjectCommands.h"
+#include "project/ProjectCommands.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/ActivityLog.h"
+#include "core/ActivityLog.h"
 #include "platform/ErrorText.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileNames.h"

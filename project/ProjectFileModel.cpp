@@ -1,4 +1,4 @@
-#include "ProjectFileModel.h"
+#include "project/ProjectFileModel.h"
 
 #include "project/ProjectNames.h"
 

@@ -1,4 +1,4 @@
-#include "ProjectNames.h"
+#include "project/ProjectNames.h"
 
 namespace razo::ProjectNames {
 

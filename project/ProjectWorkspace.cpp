@@ -1,14 +1,14 @@
-#include "ProjectWorkspace.h"
+#include "project/ProjectWorkspace.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTimer>
 
-#include "app/AppSettings.h"
-#include "app/RecentProjects.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
 #include "platform/AppTitle.h"
 #include "platform/ProgramFolder.h"
-#include "project/DiskCapacity.h"
+#include "core/DiskCapacity.h"
 #include "project/FolderListing.h"
 #include "project/FolderWatcher.h"
 #include "project/ProjectFileModel.h"

@@ -1,4 +1,4 @@
-#include "SystemLauncher.h"
+#include "project/SystemLauncher.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "AboutDialog.h"
+#include "app/ui/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/AppConstants.h"
+#include "core/AppConstants.h"
+
+namespace razo {
 
 AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, QWidget* parent) : QDialog(parent)
 {
@@ -37,3 +39,5 @@ std::unique_ptr<AboutDialog> AboutDialog::forApplication(QWidget* parent)
         QString::fromLatin1(razo::kAppTitle) + QStringLiteral(". Ver. ") + QString::fromLatin1(razo::kAppVersion),
         QStringLiteral("Build: ") + QString::fromLatin1(razo::kAppBuildDate), parent);
 }
+
+} // namespace razo

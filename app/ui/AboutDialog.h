@@ -5,6 +5,9 @@
 
 class QLabel;
 
+namespace razo {
+
+
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,3 +23,5 @@ private:
     QLabel* m_version = nullptr;
     QLabel* m_build = nullptr;
 };
+
+} // namespace razo

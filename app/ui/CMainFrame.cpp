@@ -1,4 +1,4 @@
-#include "CMainFrame.h"
+#include "app/ui/CMainFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,18 +10,20 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "AboutDialog.h"
-#include "CSitepackView.h"
-#include "CTargetBar.h"
-#include "CommandAvailability.h"
-#include "CommandIds.h"
-#include "CommandTable.h"
-#include "HelpPage.h"
-#include "LockKeyLeds.h"
-#include "OptionsDialog.h"
+#include "app/ui/AboutDialog.h"
+#include "project/ui/CSitepackView.h"
+#include "app/ui/CTargetBar.h"
+#include "core/CommandAvailability.h"
+#include "core/CommandIds.h"
+#include "app/ui/CommandTable.h"
+#include "platform/ui/HelpPage.h"
+#include "app/ui/LockKeyLeds.h"
+#include "app/ui/OptionsDialog.h"
 #include "config/WebServerConfig.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectWorkspace.h"
+
+namespace razo {
 
 CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent)
     : QMainWindow(parent)
@@ -273,3 +275,5 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     emit closingWithPort(selectedPortIndex());
     QMainWindow::closeEvent(event);
 }
+
+} // namespace razo

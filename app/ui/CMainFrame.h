@@ -7,12 +7,15 @@
 #include <functional>
 #include <vector>
 
-class CSitepackView;
-class CTargetBar;
 class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+
+namespace razo {
+
+class CSitepackView;
+class CTargetBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -79,3 +82,5 @@ private:
     QMap<int, QAction*> m_actions;
     QMap<int, Handler> m_handlers;
 };
+
+} // namespace razo

@@ -1,11 +1,13 @@
-#include "CTargetBar.h"
+#include "app/ui/CTargetBar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "TargetSelectors.h"
+#include "core/TargetSelectors.h"
+
+namespace razo {
 
 CTargetBar::CTargetBar(QWidget* parent) : QToolBar(QStringLiteral("Target"), parent)
 {
@@ -71,3 +73,5 @@ int CTargetBar::driveCode() const
 {
     return TargetSelectors::driveCodeAt(isArmBoard(), m_drive->currentIndex());
 }
+
+} // namespace razo

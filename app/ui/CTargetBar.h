@@ -4,6 +4,9 @@
 
 class QComboBox;
 
+namespace razo {
+
+
 class CTargetBar : public QToolBar {
     Q_OBJECT
 public:
@@ -33,3 +36,5 @@ private:
     QComboBox* m_board = nullptr;
     QComboBox* m_drive = nullptr;
 };
+
+} // namespace razo

@@ -1,8 +1,10 @@
-#include "CommandTable.h"
+#include "app/ui/CommandTable.h"
 
 #include <iterator>
 
-#include "CommandIds.h"
+#include "core/CommandIds.h"
+
+namespace razo {
 
 namespace {
 
@@ -65,3 +67,5 @@ QString toolTip(const CommandInfo& info)
 QString idlePrompt() { return QStringLiteral("Ready"); }
 
 } // namespace CommandTable
+
+} // namespace razo

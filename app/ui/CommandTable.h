@@ -4,6 +4,8 @@
 // tooltip.
 #include <QString>
 
+namespace razo {
+
 struct CommandInfo {
     int id;
     const char* text;
@@ -18,3 +20,5 @@ QString toolTip(const CommandInfo& info);
 QString idlePrompt();
 
 } // namespace CommandTable
+
+} // namespace razo

@@ -1,7 +1,9 @@
-#include "LockKeyLeds.h"
+#include "app/ui/LockKeyLeds.h"
 
 #include <QDir>
 #include <QFile>
+
+namespace razo {
 
 namespace {
 
@@ -31,3 +33,5 @@ LockKeyLeds readLockKeyLeds(const QString& ledsFolder)
     }
     return leds;
 }
+
+} // namespace razo

@@ -6,6 +6,8 @@
 // session) every lock reads as off, so its indicator stays greyed.
 #include <QString>
 
+namespace razo {
+
 struct LockKeyLeds {
     bool capsLock = false;
     bool numLock = false;
@@ -14,3 +16,5 @@ struct LockKeyLeds {
 
 // A lock counts as on when the light of any keyboard is lit.
 LockKeyLeds readLockKeyLeds(const QString& ledsFolder = QStringLiteral("/sys/class/leds"));
+
+} // namespace razo

@@ -1,4 +1,4 @@
-#include "OptionsDialog.h"
+#include "app/ui/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +14,10 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-#include "app/AppConstants.h"
+#include "core/AppConstants.h"
 #include "platform/ProgramFolder.h"
+
+namespace razo {
 
 OptionsDialog::OptionsDialog(const QString& projectIp, bool isArm, QWidget* parent)
     : QDialog(parent), m_rules(projectIp, isArm)
@@ -184,3 +186,5 @@ void OptionsDialog::accept()
     if (m_rules.ok(m_view) != OptionsRules::OkResult::KeepOpen)
         QDialog::accept();
 }
+
+} // namespace razo

@@ -3,12 +3,15 @@
 // actions to it. All saving happens inside (OK).
 #include <QDialog>
 
-#include "app/OptionsRules.h"
+#include "core/OptionsRules.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+
+namespace razo {
+
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -63,3 +66,5 @@ private:
     QCheckBox* m_logging = nullptr;
     QLineEdit* m_delay = nullptr;
 };
+
+} // namespace razo

@@ -1,17 +1,19 @@
-#include "RazozirazApp.h"
+#include "app/ui/RazozirazApp.h"
 
 #include <QComboBox>
 #include <ctime>
 
-#include "CMainFrame.h"
-#include "CSitepackView.h"
-#include "WelcomeDialog.h"
-#include "app/ActivityLog.h"
-#include "app/AppConstants.h"
-#include "app/AppSettings.h"
-#include "app/RecentProjects.h"
-#include "app/TargetSelectors.h"
+#include "app/ui/CMainFrame.h"
+#include "project/ui/CSitepackView.h"
+#include "app/ui/WelcomeDialog.h"
+#include "core/ActivityLog.h"
+#include "core/AppConstants.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
+#include "core/TargetSelectors.h"
 #include "project/ProjectCommands.h"
+
+namespace razo {
 
 namespace {
 
@@ -129,3 +131,5 @@ int RazozirazApp::exitInstance(int exitCode)
     saveSettings();
     return exitCode;
 }
+
+} // namespace razo

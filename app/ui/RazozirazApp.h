@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "QtMessageBox.h"
+#include "platform/ui/QtMessageBox.h"
+
+namespace razo {
 
 class CMainFrame;
-namespace razo {
 class ProjectPrompts;
-}
 
 class RazozirazApp {
 public:
@@ -56,3 +56,5 @@ private:
     razo::ProjectPrompts* m_prompts = nullptr;
     std::unique_ptr<CMainFrame> m_frame;
 };
+
+} // namespace razo

@@ -1,4 +1,4 @@
-#include "WelcomeDialog.h"
+#include "app/ui/WelcomeDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+namespace razo {
 
 WelcomeDialog::WelcomeDialog(bool haveLastProject, bool showAtStartup, std::function<void(bool)> showAtStartupChanged,
                              QWidget* parent)
@@ -56,3 +58,5 @@ void WelcomeDialog::accept()
         m_choice = CreateNew;
     QDialog::accept();
 }
+
+} // namespace razo

@@ -7,6 +7,9 @@
 class QCheckBox;
 class QRadioButton;
 
+namespace razo {
+
+
 class WelcomeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,3 +31,5 @@ private:
     QRadioButton* m_buttons[3] = {};
     QCheckBox* m_showAtStartup = nullptr;
 };
+
+} // namespace razo

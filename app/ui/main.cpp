@@ -1,7 +1,9 @@
 // razoziraz: the desktop program.
 #include <QApplication>
 
-#include "RazozirazApp.h"
+#include "app/ui/RazozirazApp.h"
+
+using namespace razo;
 
 int main(int argc, char** argv)
 {

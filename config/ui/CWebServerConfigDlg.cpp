@@ -1,4 +1,4 @@
-#include "CWebServerConfigDlg.h"
+#include "config/ui/CWebServerConfigDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "config/ConfigDialogFields.h"
-#include "HelpPage.h"
+#include "platform/ui/HelpPage.h"
+
+namespace razo {
 
 CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* parent)
     : QDialog(parent), m_folder(projectFolder)
@@ -157,3 +159,4 @@ void CWebServerConfigDlg::accept()
         QDialog::accept();
 }
 
+} // namespace razo

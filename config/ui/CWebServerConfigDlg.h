@@ -9,7 +9,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
+
+namespace razo {
+
 
 class CWebServerConfigDlg : public QDialog {
     Q_OBJECT
@@ -26,7 +30,7 @@ public:
     void accept() override;
 
 private:
-    QLineEdit* addEdit(class QFormLayout* form, const QString& label, const QString& key);
+    QLineEdit* addEdit(QFormLayout* form, const QString& label, const QString& key);
     QCheckBox* addCheck(class QLayout* layout, const QString& label, const QString& key);
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
@@ -37,3 +41,5 @@ private:
     QMap<QString, QCheckBox*> m_checks;
     QComboBox* m_parity = nullptr;
 };
+
+} // namespace razo

@@ -1,17 +1,19 @@
-#include "CSitepackView.h"
+#include "project/ui/CSitepackView.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "CWebServerConfigDlg.h"
-#include "DesktopLauncher.h"
-#include "FileIconDelegate.h"
-#include "QtProjectPrompts.h"
+#include "config/ui/CWebServerConfigDlg.h"
+#include "project/ui/DesktopLauncher.h"
+#include "project/ui/FileIconDelegate.h"
+#include "project/ui/QtProjectPrompts.h"
 #include "platform/MessageBox.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFileModel.h"
 #include "project/ProjectWorkspace.h"
+
+namespace razo {
 
 CSitepackView::CSitepackView(QWidget* parent)
     : QListView(parent),
@@ -112,3 +114,5 @@ void CSitepackView::contextMenuEvent(QContextMenuEvent* event)
         m_beforeContextMenu();
     m_contextMenu->exec(event->globalPos());
 }
+
+} // namespace razo

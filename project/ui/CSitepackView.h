@@ -9,11 +9,12 @@
 class QMenu;
 
 namespace razo {
+
+
 class ProgramLauncher;
 class ProjectCommands;
 class ProjectPrompts;
 class ProjectWorkspace;
-} // namespace razo
 
 class CSitepackView : public QListView {
     Q_OBJECT
@@ -62,3 +63,5 @@ private:
     QMenu* m_contextMenu = nullptr;
     std::function<void()> m_beforeContextMenu;
 };
+
+} // namespace razo

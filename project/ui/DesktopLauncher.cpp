@@ -1,7 +1,9 @@
-#include "DesktopLauncher.h"
+#include "project/ui/DesktopLauncher.h"
 
 #include <QDesktopServices>
 #include <QUrl>
+
+namespace razo {
 
 std::error_code DesktopLauncher::openWithDefault(const QString& path, const QString& /*workingFolder*/)
 {
@@ -10,3 +12,5 @@ std::error_code DesktopLauncher::openWithDefault(const QString& path, const QStr
         return {};
     return std::make_error_code(std::errc::no_such_file_or_directory);
 }
+
+} // namespace razo

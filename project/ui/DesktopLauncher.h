@@ -3,7 +3,11 @@
 // desktop's default application through QDesktopServices.
 #include "project/SystemLauncher.h"
 
+namespace razo {
+
 class DesktopLauncher : public razo::SystemLauncher {
 public:
     std::error_code openWithDefault(const QString& path, const QString& workingFolder) override;
 };
+
+} // namespace razo

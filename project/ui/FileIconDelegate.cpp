@@ -1,8 +1,10 @@
-#include "FileIconDelegate.h"
+#include "project/ui/FileIconDelegate.h"
 
 #include <QFileInfo>
 
 #include "project/ProjectFileModel.h"
+
+namespace razo {
 
 void FileIconDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
@@ -12,3 +14,5 @@ void FileIconDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     option->features |= QStyleOptionViewItem::HasDecoration;
     option->decorationSize = QSize(16, 16);
 }
+
+} // namespace razo

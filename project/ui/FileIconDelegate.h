@@ -3,6 +3,8 @@
 #include <QFileIconProvider>
 #include <QStyledItemDelegate>
 
+namespace razo {
+
 class FileIconDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -14,3 +16,5 @@ protected:
 private:
     QFileIconProvider m_icons;
 };
+
+} // namespace razo

@@ -1,4 +1,4 @@
-#include "NewFileDialog.h"
+#include "project/ui/NewFileDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -6,6 +6,8 @@
 #include <QListWidget>
 
 #include "project/ProjectNames.h"
+
+namespace razo {
 
 NewFileDialog::NewFileDialog(const QString& location, QWidget* parent) : QDialog(parent)
 {
@@ -44,3 +46,5 @@ void NewFileDialog::accept()
         return;
     QDialog::accept();
 }
+
+} // namespace razo

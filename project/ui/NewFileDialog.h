@@ -5,6 +5,9 @@
 class QLineEdit;
 class QListWidget;
 
+namespace razo {
+
+
 class NewFileDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,3 +27,5 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_location = nullptr;
 };
+
+} // namespace razo

@@ -1,4 +1,4 @@
-#include "NewProjectDialog.h"
+#include "project/ui/NewProjectDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -9,6 +9,8 @@
 
 #include "project/NewProjectController.h"
 #include "project/ProjectTexts.h"
+
+namespace razo {
 
 NewProjectDialog::NewProjectDialog(razo::NewProjectController& controller, QWidget* parent)
     : QDialog(parent), m_controller(controller)
@@ -58,3 +60,5 @@ void NewProjectDialog::create()
     if (m_controller.create(m_destination->currentText(), m_name->text()) == razo::NewProjectController::Outcome::Close)
         accept();
 }
+
+} // namespace razo

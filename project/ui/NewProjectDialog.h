@@ -8,8 +8,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace razo {
+
+
 class NewProjectController;
-}
 
 class NewProjectDialog : public QDialog {
     Q_OBJECT
@@ -30,3 +31,5 @@ private:
     QComboBox* m_destination = nullptr;
     QPushButton* m_create = nullptr;
 };
+
+} // namespace razo

@@ -1,10 +1,12 @@
-#include "QtProjectPrompts.h"
+#include "project/ui/QtProjectPrompts.h"
 
 #include <QFileDialog>
 
-#include "CSitepackView.h"
-#include "NewFileDialog.h"
-#include "NewProjectDialog.h"
+#include "project/ui/CSitepackView.h"
+#include "project/ui/NewFileDialog.h"
+#include "project/ui/NewProjectDialog.h"
+
+namespace razo {
 
 bool QtProjectPrompts::runNewProjectDialog(razo::NewProjectController& controller)
 {
@@ -47,3 +49,5 @@ std::optional<QString> QtProjectPrompts::browseFolder(const QString& title, cons
 }
 
 void QtProjectPrompts::beginRename(int row) { m_view->beginRename(row); }
+
+} // namespace razo

@@ -2,6 +2,8 @@
 // The project commands' dialogs as Qt dialogs over the project view.
 #include "project/ProjectPrompts.h"
 
+namespace razo {
+
 class CSitepackView;
 
 class QtProjectPrompts : public razo::ProjectPrompts {
@@ -20,3 +22,5 @@ public:
 private:
     CSitepackView* m_view;
 };
+
+} // namespace razo

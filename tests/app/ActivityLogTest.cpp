@@ -6,8 +6,10 @@
 #include <atomic>
 #include <thread>
 
-#include "ActivityLog.h"
-#include "AppSettings.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
+
+using namespace razo;
 
 namespace {
 

@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
-#include "AppSettings.h"
-#include "RecentProjects.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
 #include "platform/SettingsStore.h"
+
+using namespace razo;
 
 using razo::SettingsStore;
 

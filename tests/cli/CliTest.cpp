@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+
 namespace {
 
 struct CliRun {

@@ -9,10 +9,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "../platform/TempFolder.h"
-#include "WebServerConfig.h"
+#include "tests/platform/TempFolder.h"
+#include "config/WebServerConfig.h"
 #include "platform/FileAttributes.h"
 #include "platform/ScriptedMessageBox.h"
+
+using namespace razo;
 
 namespace {
 

@@ -11,16 +11,18 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "CWebServerConfigDlg.h"
-#include "GuiTestEnv.h"
-#include "NewFileDialog.h"
-#include "NewProjectDialog.h"
-#include "OptionsDialog.h"
-#include "app/AppSettings.h"
-#include "app/RecentProjects.h"
+#include "config/ui/CWebServerConfigDlg.h"
+#include "tests/gui/GuiTestEnv.h"
+#include "project/ui/NewFileDialog.h"
+#include "project/ui/NewProjectDialog.h"
+#include "app/ui/OptionsDialog.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
 #include "config/WebServerConfig.h"
 #include "project/NewProjectController.h"
 #include "project/ProjectTexts.h"
+
+using namespace razo;
 
 namespace {
 

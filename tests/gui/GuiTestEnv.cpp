@@ -1,11 +1,13 @@
-#include "GuiTestEnv.h"
+#include "tests/gui/GuiTestEnv.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "app/AppSettings.h"
+#include "core/AppSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+
+using namespace razo;
 
 GuiTestEnv::GuiTestEnv() : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
 {

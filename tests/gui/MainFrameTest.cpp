@@ -20,20 +20,22 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "CMainFrame.h"
-#include "CSitepackView.h"
-#include "CTargetBar.h"
-#include "CWebServerConfigDlg.h"
-#include "GuiTestEnv.h"
-#include "RazozirazApp.h"
-#include "WelcomeDialog.h"
-#include "app/ActivityLog.h"
-#include "app/AppSettings.h"
-#include "app/CommandIds.h"
-#include "app/RecentProjects.h"
-#include "app/TargetSelectors.h"
+#include "app/ui/CMainFrame.h"
+#include "project/ui/CSitepackView.h"
+#include "app/ui/CTargetBar.h"
+#include "config/ui/CWebServerConfigDlg.h"
+#include "tests/gui/GuiTestEnv.h"
+#include "app/ui/RazozirazApp.h"
+#include "app/ui/WelcomeDialog.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
+#include "core/CommandIds.h"
+#include "core/RecentProjects.h"
+#include "core/TargetSelectors.h"
 #include "project/ProjectPrompts.h"
 #include "project/ProjectWorkspace.h"
+
+using namespace razo;
 
 namespace {
 

@@ -12,13 +12,15 @@
 #include <QTimer>
 #include <QTest>
 
-#include "CMainFrame.h"
-#include "CSitepackView.h"
-#include "CTargetBar.h"
-#include "GuiTestEnv.h"
-#include "app/CommandIds.h"
+#include "app/ui/CMainFrame.h"
+#include "project/ui/CSitepackView.h"
+#include "app/ui/CTargetBar.h"
+#include "tests/gui/GuiTestEnv.h"
+#include "core/CommandIds.h"
 #include "project/ProgramLauncher.h"
 #include "project/ProjectWorkspace.h"
+
+using namespace razo;
 
 namespace {
 

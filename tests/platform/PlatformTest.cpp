@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-#include "TempFolder.h"
+#include "tests/platform/TempFolder.h"
 #include "platform/ByteText.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/FileAttributes.h"

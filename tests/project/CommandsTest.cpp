@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
-#include "ProjectTestSupport.h"
-#include "app/AppSettings.h"
-#include "app/RecentProjects.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
 #include "platform/ProgramFolder.h"
 #include "project/FileOpener.h"
 #include "project/ProjectCommands.h"

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ProjectTestSupport.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "project/FolderTree.h"
 
 using namespace razo;

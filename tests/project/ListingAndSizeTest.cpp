@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "ProjectTestSupport.h"
-#include "project/DiskCapacity.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "core/DiskCapacity.h"
 #include "project/FolderListing.h"
 
 using namespace razo;

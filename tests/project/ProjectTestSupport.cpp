@@ -1,4 +1,4 @@
-#include "ProjectTestSupport.h"
+#include "tests/project/ProjectTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,8 +7,10 @@
 
 #include <sys/xattr.h>
 
-#include "app/AppSettings.h"
+#include "core/AppSettings.h"
 #include "platform/FileAttributes.h"
+
+using namespace razo;
 
 namespace test {
 

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ProjectTestSupport.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "config/WebServerConfig.h"
 #include "platform/FileAttributes.h"
 #include "project/NewProjectController.h"
+
+using namespace razo;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include "ProjectTestSupport.h"
-#include "app/AppSettings.h"
-#include "app/RecentProjects.h"
-#include "project/DiskCapacity.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
+#include "core/DiskCapacity.h"
 #include "project/FolderWatcher.h"
 #include "project/ProjectWorkspace.h"
 

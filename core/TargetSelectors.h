@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace razo {
+
 namespace TargetSelectors {
 
 // Drive codes the board operations use.
@@ -44,3 +46,5 @@ std::vector<PortEntry> portEntries(const std::vector<int>& numbers);
 std::vector<int> presentPorts();
 
 } // namespace TargetSelectors
+
+} // namespace razo

@@ -1,4 +1,4 @@
-#include "ActivityLog.h"
+#include "core/ActivityLog.h"
 
 #include <QFile>
 #include <cerrno>
@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 #include "platform/ProgramFolder.h"
+
+namespace razo {
 
 namespace {
 
@@ -139,3 +141,5 @@ RAZO_LOG_FUNCTION(logBlack, Black)
 RAZO_LOG_FUNCTION(logGreen, Green)
 RAZO_LOG_FUNCTION(logRed, Red)
 RAZO_LOG_FUNCTION(logGray, Gray)
+
+} // namespace razo

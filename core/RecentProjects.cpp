@@ -1,10 +1,11 @@
-#include "RecentProjects.h"
+#include "core/RecentProjects.h"
 
-#include "AppConstants.h"
-#include "HistoryList.h"
+#include "core/AppConstants.h"
+#include "core/HistoryList.h"
 #include "platform/SettingsStore.h"
 
-using namespace razo;
+namespace razo {
+
 
 namespace {
 
@@ -76,3 +77,5 @@ void writeNoFilesAlert(bool ask)
     store.writeInt(QString::fromLatin1(kSectionSettings), QStringLiteral("NoFilesAlert"), ask ? 1 : 0);
     store.sync();
 }
+
+} // namespace razo

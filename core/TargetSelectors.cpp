@@ -1,8 +1,10 @@
-#include "TargetSelectors.h"
+#include "core/TargetSelectors.h"
 
 #include <algorithm>
 
 #include "comms/CComms.h"
+
+namespace razo {
 
 namespace TargetSelectors {
 
@@ -58,3 +60,5 @@ std::vector<int> presentPorts()
 }
 
 } // namespace TargetSelectors
+
+} // namespace razo

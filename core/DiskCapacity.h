@@ -3,7 +3,7 @@
 // and the diskSize setting.
 #include <QtGlobal>
 
-#include "app/TargetSelectors.h"
+#include "core/TargetSelectors.h"
 
 namespace razo {
 

@@ -1,8 +1,10 @@
-#include "HistoryList.h"
+#include "core/HistoryList.h"
 
-#include "AppConstants.h"
+#include "core/AppConstants.h"
 #include "platform/FileNames.h"
 #include "platform/SettingsStore.h"
+
+namespace razo {
 
 using razo::kHistorySize;
 
@@ -56,3 +58,5 @@ void HistoryList::remove(const QString& folder) const
     entries.removeIf([&folder](const QString& entry) { return razo::sameNameNoCase(entry, folder); });
     writeAll(entries);
 }
+
+} // namespace razo

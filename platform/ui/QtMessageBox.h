@@ -7,6 +7,8 @@
 
 #include "platform/MessageBox.h"
 
+namespace razo {
+
 class QtMessageBox : public razo::MessageBox {
 public:
     explicit QtMessageBox(QWidget* owner = nullptr);
@@ -19,3 +21,5 @@ private:
 
     QPointer<QWidget> m_owner;
 };
+
+} // namespace razo

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace razo {
+
 struct OptionsMethod {
     QString text;
     int method; // the publishMethod value stored when chosen
@@ -69,3 +71,5 @@ private:
     QString m_projectIp;
     bool m_isArm;
 };
+
+} // namespace razo

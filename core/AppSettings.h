@@ -6,11 +6,11 @@
 #include <QString>
 #include <system_error>
 
-#include "AtomicInt.h"
+#include "core/AtomicInt.h"
 
 namespace razo {
+
 class SettingsStore;
-}
 
 struct AppSettings {
     QString host;                // Settings\FTP Host
@@ -51,3 +51,5 @@ void normaliseSettings(AppSettings& settings);
 // One "Key=value" line per field, in the order of the record, with the
 // store's key names (for the command-line tool and diagnostics).
 QString describeSettings(const AppSettings& settings);
+
+} // namespace razo

@@ -1,9 +1,10 @@
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 
-#include "AppConstants.h"
+#include "core/AppConstants.h"
 #include "platform/SettingsStore.h"
 
-using namespace razo;
+namespace razo {
+
 
 namespace {
 
@@ -116,3 +117,5 @@ QString describeSettings(const AppSettings& s)
     number("TargetBoard", s.targetBoard);
     return out;
 }
+
+} // namespace razo

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace razo {
 // Command identifiers of the main window's menus, toolbar and context menu.
 // Handlers are looked up by these numbers (the main window's command table).
 
@@ -29,3 +31,5 @@ enum CommandId : int {
     ID_RECENT_FIRST = 20000,
     ID_RECENT_LAST = 20010,
 };
+
+} // namespace razo

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace razo {
+
 class HistoryList {
 public:
     HistoryList(QString section, QString keyPrefix);
@@ -25,3 +27,5 @@ private:
     QString m_section;
     QString m_prefix;
 };
+
+} // namespace razo

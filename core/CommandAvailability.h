@@ -1,6 +1,8 @@
 #pragma once
 // Which commands are available, by the view's busy flag and the board.
-#include "CommandIds.h"
+#include "core/CommandIds.h"
+
+namespace razo {
 
 namespace CommandAvailability {
 
@@ -11,3 +13,5 @@ bool greyedForMcs51(int command);
 bool isEnabled(int command, bool busy, bool armBoard);
 
 } // namespace CommandAvailability
+
+} // namespace razo

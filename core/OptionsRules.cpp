@@ -1,9 +1,11 @@
-#include "OptionsRules.h"
+#include "core/OptionsRules.h"
 
-#include "app/AppConstants.h"
-#include "app/AppSettings.h"
+#include "core/AppConstants.h"
+#include "core/AppSettings.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBox.h"
+
+namespace razo {
 
 namespace {
 
@@ -188,3 +190,5 @@ OptionsRules::OkResult OptionsRules::ok(const OptionsView& view)
         warn(QStringLiteral("Cannot save the settings: %1").arg(razo::errorText(error)));
     return OkResult::Stored;
 }
+
+} // namespace razo

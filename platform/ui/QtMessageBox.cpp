@@ -1,8 +1,10 @@
-#include "QtMessageBox.h"
+#include "platform/ui/QtMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+
+namespace razo {
 
 using razo::MsgAnswer;
 using razo::MsgButtons;
@@ -72,3 +74,5 @@ MsgAnswer QtMessageBox::askHere(const razo::MessageRequest& request)
     QMessageBox box(iconFor(request.icon), request.caption, request.text, buttonsFor(request.buttons), owner);
     return answerFor(box.exec(), request.buttons);
 }
+
+} // namespace razo

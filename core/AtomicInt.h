@@ -6,6 +6,8 @@
 // holding one still copies like a plain struct.
 #include <atomic>
 
+namespace razo {
+
 class AtomicInt {
 public:
     AtomicInt(int value = 0) noexcept : m_value(value) {}
@@ -24,3 +26,5 @@ public:
 private:
     std::atomic<int> m_value;
 };
+
+} // namespace razo

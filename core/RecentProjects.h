@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace razo {
+
 // Appends the non-empty recent projects, most recent first.
 void readRecent(QStringList& list);
 // Moves (or inserts) `folder` to the top; the eleventh entry drops off.
@@ -26,3 +28,5 @@ void addDestination(const QString& folder);
 // asked (default yes).
 bool readNoFilesAlert();
 void writeNoFilesAlert(bool ask);
+
+} // namespace razo

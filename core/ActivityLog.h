@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+namespace razo {
+
 #define RAZO_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
 
 // printf-style. True when logging is off or the message was handled (also
@@ -45,3 +47,5 @@ private:
     mutable std::mutex m_mutex;
     std::string m_path;
 };
+
+} // namespace razo

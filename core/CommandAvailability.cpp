@@ -1,4 +1,6 @@
-#include "CommandAvailability.h"
+#include "core/CommandAvailability.h"
+
+namespace razo {
 
 namespace CommandAvailability {
 
@@ -42,3 +44,5 @@ bool isEnabled(int command, bool busy, bool armBoard)
 }
 
 } // namespace CommandAvailability
+
+} // namespace razo

@@ -1,4 +1,4 @@
-#include "DiskCapacity.h"
+#include "core/DiskCapacity.h"
 
 namespace razo {
 
