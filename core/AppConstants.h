@@ -20,10 +20,6 @@ inline constexpr int kPublishFilesCom = 1;
 inline constexpr int kPublishFilesFtp = 2;
 inline constexpr int kPublishNotSupported = 3;
 
-// Target boards (AppSettings::targetBoard).
-inline constexpr int kBoardMcs51 = 0;
-inline constexpr int kBoardArm = 1;
-
 // The options dialog maps "32 MB" to and from this disk size in kilobytes.
 inline constexpr int kDiskSize32Mb = 32772;
 
@@ -32,7 +28,5 @@ inline constexpr int kMaxLoginLength = 15;
 
 // Length of the recent-project and destination lists.
 inline constexpr int kHistorySize = 10;
-// Recent-project menu commands: kRecentCommandBase + position in the list.
-inline constexpr int kRecentCommandBase = 20000;
 
 } // namespace razo

@@ -1,4 +1,5 @@
 #include "core/AppSettings.h"
+#include "core/Target.h"
 
 #include "core/AppConstants.h"
 #include "platform/SettingsStore.h"
@@ -40,7 +41,7 @@ AppSettings readSettings(const SettingsStore& store)
     s.comPort = store.readInt(kSettings, QStringLiteral("COMPort"), 0);
     s.enableLogging = store.readInt(kSettings, QStringLiteral("EnableLogging"), 0);
     s.interpacketDelay = store.readInt(kSettings, QStringLiteral("InterpacketDelay"), 10);
-    s.targetBoard = store.readInt(kSettings, QStringLiteral("TargetBoard"), kBoardArm);
+    s.targetBoard = store.readInt(kSettings, QStringLiteral("TargetBoard"), static_cast<int>(Board::Arm));
     normaliseSettings(s);
     return s;
 }
@@ -51,7 +52,7 @@ void normaliseSettings(AppSettings& s)
         s.password = kDefaultPassword;
     s.login.truncate(kMaxLoginLength);
     s.password.truncate(kMaxLoginLength);
-    if (s.targetBoard == kBoardMcs51)
+    if (s.targetBoard == static_cast<int>(Board::Mcs51))
         s.publishMethod = kPublishDiskImageCom;
     else if (s.publishMethod != kPublishFilesCom && s.publishMethod != kPublishFilesFtp)
         s.publishMethod = kPublishFilesCom;

@@ -13,28 +13,28 @@ QString armBoardName() { return QStringLiteral("Tarvi+ (DUOPAK/ARM-E)"); }
 
 QStringList boardNames() { return {mcs51BoardName(), armBoardName()}; }
 
-bool isArmBoardText(const QString& selectedText)
+Board boardFromText(const QString& selectedText)
 {
-    return selectedText.compare(mcs51BoardName(), Qt::CaseInsensitive) != 0;
+    return selectedText.compare(mcs51BoardName(), Qt::CaseInsensitive) == 0 ? Board::Mcs51 : Board::Arm;
 }
 
-std::vector<DriveEntry> driveEntries(bool armBoard)
+std::vector<DriveEntry> driveEntries(Board board)
 {
-    if (armBoard)
-        return {{QStringLiteral("DATAFLASH ( 1M on  DUOPAK/ARM-E)"), DriveDataFlash},
-                {QStringLiteral("MultiMediaCard ( 32M or higher on PX-60 )"), DriveMmc}};
-    return {{QStringLiteral("RAM (512K on PX-40)"), DriveRam},
-            {QStringLiteral("Flash (512K on PX-40)"), DriveFlash},
-            {QStringLiteral("MultiMediaCard ( 32M or higher on PX-60 )"), DriveMmc},
-            {QStringLiteral("EEPROM (I2C on DUOPAK/51-E)"), DriveEeprom}};
+    if (board == Board::Arm)
+        return {{QStringLiteral("DATAFLASH ( 1M on  DUOPAK/ARM-E)"), Drive::DataFlash},
+                {QStringLiteral("MultiMediaCard ( 32M or higher on PX-60 )"), Drive::Mmc}};
+    return {{QStringLiteral("RAM (512K on PX-40)"), Drive::Ram},
+            {QStringLiteral("Flash (512K on PX-40)"), Drive::Flash},
+            {QStringLiteral("MultiMediaCard ( 32M or higher on PX-60 )"), Drive::Mmc},
+            {QStringLiteral("EEPROM (I2C on DUOPAK/51-E)"), Drive::Eeprom}};
 }
 
-int driveCodeAt(bool armBoard, int position)
+Drive driveAt(Board board, int position)
 {
-    const auto entries = driveEntries(armBoard);
+    const auto entries = driveEntries(board);
     if (position < 0 || position >= static_cast<int>(entries.size()))
-        return DriveMmc;
-    return entries[static_cast<size_t>(position)].code;
+        return Drive::Mmc;
+    return entries[static_cast<size_t>(position)].drive;
 }
 
 std::vector<PortEntry> portEntries(const std::vector<int>& numbers)

@@ -6,25 +6,21 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/Target.h"
+
 namespace razo {
 
 namespace TargetSelectors {
 
-// Drive codes the board operations use.
-enum DriveCode { DriveRam = 0, DriveFlash = 1, DriveEeprom = 2, DriveMmc = 3, DriveDataFlash = 4 };
-
 struct DriveEntry {
     QString text;
-    int code;
+    Drive drive;
 };
 
 struct PortEntry {
     QString text; // "COMn"
     int index;    // zero-based: n - 1
 };
-
-inline constexpr int BoardMcs51 = 0;
-inline constexpr int BoardArm = 1;
 
 // Board selector texts; the position is the setting targetBoard.
 QStringList boardNames();
@@ -33,11 +29,11 @@ QString armBoardName();
 
 // The 8051 board exactly when the text equals its name (case-insensitive);
 // anything else, an empty selection included, counts as the ARM board.
-bool isArmBoardText(const QString& selectedText);
+Board boardFromText(const QString& selectedText);
 
-std::vector<DriveEntry> driveEntries(bool armBoard);
-// Drive code of a drive selector position; 3 (MultiMediaCard) for none.
-int driveCodeAt(bool armBoard, int position);
+std::vector<DriveEntry> driveEntries(Board board);
+// Drive of a drive selector position; the MultiMediaCard for none.
+Drive driveAt(Board board, int position);
 
 // Port entries for the port numbers present, in the selector's order: sorted
 // alphabetically as text, so COM10 stands before COM2.

@@ -1,5 +1,7 @@
 #include "project/ProjectCommands.h"
 
+#include "core/OperationState.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -51,8 +53,9 @@ bool createEmptyFile(const QString& path)
 
 } // namespace
 
-ProjectCommands::ProjectCommands(ProjectWorkspace& workspace, ProjectPrompts& prompts, ProgramLauncher& launcher)
-    : m_workspace(workspace), m_prompts(prompts), m_launcher(launcher)
+ProjectCommands::ProjectCommands(ProjectWorkspace& workspace, const OperationState& operation, ProjectPrompts& prompts,
+                                 ProgramLauncher& launcher)
+    : m_workspace(workspace), m_operation(operation), m_prompts(prompts), m_launcher(launcher)
 {
     m_workspace.model()->setRenameHandler([this](int row, const QString& name) { return finishRename(row, name); });
 }
@@ -64,7 +67,7 @@ ProjectCommands::~ProjectCommands()
 
 void ProjectCommands::newProject()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     NewProjectController controller;
     if (!m_prompts.runNewProjectDialog(controller)) return;
     const QString created = controller.createdProject();
@@ -73,7 +76,7 @@ void ProjectCommands::newProject()
 
 void ProjectCommands::openProject()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     const std::optional<QString> chosen =
         m_prompts.browseFolder(ProjectTexts::openFolderTitle, ProjectWorkspace::browseStartFolder());
     if (!chosen || chosen->isEmpty()) return;
@@ -82,7 +85,7 @@ void ProjectCommands::openProject()
 
 void ProjectCommands::newFile()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     if (!haveProject(m_workspace)) return;
     const QString folder = m_workspace.listedFolder();
     const std::optional<NewFileRequest> request = m_prompts.askNewFile(folder);
@@ -105,7 +108,7 @@ void ProjectCommands::newFile()
 
 void ProjectCommands::addFiles()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     if (!haveProject(m_workspace)) return;
     const QStringList files = m_prompts.askFilesToAdd(m_workspace.projectFolder(), ProjectTexts::addFilesFilter);
     if (files.isEmpty()) return;
@@ -140,7 +143,7 @@ void ProjectCommands::addOneFile(const QString& source)
 
 void ProjectCommands::renameFile()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     const QList<int> rows = m_workspace.selectedRows();
     if (m_workspace.model()->rowCount() > 0 && rows.size() == 1) m_prompts.beginRename(rows.first());
 }
@@ -161,7 +164,7 @@ bool ProjectCommands::finishRename(int row, const QString& newName)
 
 void ProjectCommands::deleteSelected()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     QList<int> rows = m_workspace.selectedRows();
     // From the last, so that removing an item does not move the ones still due.
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
@@ -178,7 +181,7 @@ void ProjectCommands::deleteSelected()
 
 void ProjectCommands::hideSelected()
 {
-    if (m_workspace.isBusy()) return;
+    if (m_operation.isBusy()) return;
     if (m_workspace.model()->rowCount() == 0) {
         messageBox().show(ProjectTexts::noFilesInList);
         return;

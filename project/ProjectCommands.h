@@ -10,6 +10,7 @@
 
 namespace razo {
 
+class OperationState;
 class ProgramLauncher;
 class ProjectPrompts;
 class ProjectWorkspace;
@@ -17,7 +18,9 @@ class ProjectWorkspace;
 class ProjectCommands {
 public:
     // Installs finishRename() as the model's rename handler.
-    ProjectCommands(ProjectWorkspace& workspace, ProjectPrompts& prompts, ProgramLauncher& launcher);
+    // The file commands do nothing while `operation` is busy.
+    ProjectCommands(ProjectWorkspace& workspace, const OperationState& operation, ProjectPrompts& prompts,
+                    ProgramLauncher& launcher);
     ~ProjectCommands();
 
     void newProject();
@@ -37,6 +40,7 @@ private:
     void addOneFile(const QString& source);
 
     ProjectWorkspace& m_workspace;
+    const OperationState& m_operation;
     ProjectPrompts& m_prompts;
     ProgramLauncher& m_launcher;
 };

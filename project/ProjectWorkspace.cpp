@@ -8,7 +8,7 @@
 #include "core/RecentProjects.h"
 #include "platform/AppTitle.h"
 #include "platform/ProgramFolder.h"
-#include "core/DiskCapacity.h"
+#include "core/Target.h"
 #include "project/FolderListing.h"
 #include "project/FolderWatcher.h"
 #include "project/ProjectFileModel.h"
@@ -93,7 +93,7 @@ QString ProjectWorkspace::browseStartFolder()
 void ProjectWorkspace::refreshList()
 {
     m_refreshTimer->stop();
-    if (!m_armBoard && m_listedFolder.compare(m_projectFolder, Qt::CaseInsensitive) != 0)
+    if (m_rootOnly && m_listedFolder.compare(m_projectFolder, Qt::CaseInsensitive) != 0)
         m_listedFolder = m_projectFolder;
     emit captionChanged(caption());
     m_model->setFiles(m_listedFolder, listProjectFiles(m_listedFolder));
@@ -103,13 +103,6 @@ void ProjectWorkspace::refreshList()
 QString ProjectWorkspace::caption() const
 {
     return QString::fromLatin1(kAppTitle) + m_listedFolder;
-}
-
-void ProjectWorkspace::setBusy(bool busy)
-{
-    if (m_busy == busy) return;
-    m_busy = busy;
-    emit busyChanged(busy);
 }
 
 QStringList ProjectWorkspace::fileNames() const
@@ -169,9 +162,9 @@ QString ProjectWorkspace::selectedSizeText() const
     return razo::selectedSizeText(selectedSize());
 }
 
-bool ProjectWorkspace::selectionFits() const
+bool ProjectWorkspace::selectionFits(const Target& target, int diskSizeKb) const
 {
-    return fitsOnDisk(selectedSize(), diskCapacityKb(m_armBoard, m_driveCode, appSettings().diskSize));
+    return target.fits(selectedSize(), diskSizeKb);
 }
 
 void ProjectWorkspace::scheduleRefresh()

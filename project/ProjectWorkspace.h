@@ -1,9 +1,8 @@
 #pragma once
 // The project view's state without any widget: the project and listed
-// folders, the download port and drive chosen in the target bar, the busy
-// flag of board operations, the file list with its selection, the selected
-// size and the capacity check, and the watcher that keeps the list in step
-// with the folder. CSitepackView shows model() with selectionModel().
+// folders, the file list with its selection, the selected size and the
+// capacity check, and the watcher that keeps the list in step with the
+// folder. CSitepackView shows model() with selectionModel().
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +12,7 @@ class QTimer;
 
 namespace razo {
 
+struct Target;
 class FolderWatcher;
 class ProjectFileModel;
 
@@ -47,23 +47,10 @@ public:
     // Rebuilds the list from listedFolder (clearing the selection) and
     // announces the caption "Tarvimax Razoziraz" + listedFolder.
     void refreshList();
+    // With the 8051 board only the project root is listed (its disk image
+    // is built from the root); the next refresh goes back there.
+    void setRootOnly(bool rootOnly) { m_rootOnly = rootOnly; }
     QString caption() const;
-
-    // Target bar state.
-    int comPortIndex() const { return m_comPortIndex; }
-    void setComPort(int index) { m_comPortIndex = index; }
-    int driveIndex() const { return m_driveIndex; }
-    void setDriveIndex(int index) { m_driveIndex = index; }
-    // Board and drive code of the current selection (the main window keeps
-    // them up to date; ARM board and MultiMediaCard until it does).
-    bool isArmBoard() const { return m_armBoard; }
-    void setArmBoard(bool arm) { m_armBoard = arm; }
-    int driveCode() const { return m_driveCode; }
-    void setDriveCode(int code) { m_driveCode = code; }
-
-    // Set while a board or FTP operation runs.
-    bool isBusy() const { return m_busy; }
-    void setBusy(bool busy);
 
     ProjectFileModel* model() const { return m_model; }
     QItemSelectionModel* selectionModel() const { return m_selection; }
@@ -80,9 +67,8 @@ public:
     quint32 selectedSize() const;
     // "Selected Size: ... Bytes" / "Selected Size: ... KB".
     QString selectedSizeText() const;
-    // Whether the selection fits on the board disk chosen in the target bar
-    // with the diskSize setting.
-    bool selectionFits() const;
+    // Whether the selection fits on the target's disk of `diskSizeKb`.
+    bool selectionFits(const Target& target, int diskSizeKb) const;
 
     // The watcher itself, for callers that need to know what is watched.
     FolderWatcher* watcher() const { return m_watcher; }
@@ -92,7 +78,6 @@ signals:
     void captionChanged(const QString& caption);
     // The list was rebuilt.
     void listRefreshed();
-    void busyChanged(bool busy);
 
 private:
     void setFolders(const QString& folder);
@@ -100,11 +85,7 @@ private:
 
     QString m_projectFolder;
     QString m_listedFolder;
-    int m_comPortIndex = 0;
-    int m_driveIndex = 0;
-    bool m_armBoard = true;
-    int m_driveCode = 3;
-    bool m_busy = false;
+    bool m_rootOnly = false;
     ProjectFileModel* m_model = nullptr;
     QItemSelectionModel* m_selection = nullptr;
     FolderWatcher* m_watcher = nullptr;

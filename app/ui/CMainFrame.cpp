@@ -22,31 +22,32 @@
 #include "config/WebServerConfig.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectWorkspace.h"
+#include "core/OperationState.h"
+#include "core/TargetState.h"
 
 namespace razo {
 
 CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent), m_target(new TargetState(this)), m_operation(new OperationState(this))
 {
     setObjectName(QStringLiteral("mainFrame"));
     m_targetBar = new CTargetBar(this);
     addToolBar(Qt::TopToolBarArea, m_targetBar);
     addToolBarBreak(Qt::TopToolBarArea);
-    m_view = new CSitepackView(this);
+    m_view = new CSitepackView(*m_operation, this);
     setCentralWidget(m_view);
     buildMenus();
     buildToolBar();
     buildStatusBar();
     m_view->setContextMenu(m_editMenu, [this] { updateCommandStates(); });
-    connect(m_view, &CSitepackView::busyChanged, this, &CMainFrame::updateCommandStates);
+    connect(m_operation, &OperationState::busyChanged, this, &CMainFrame::updateCommandStates);
     installViewCommands();
 
     m_targetBar->fillPorts(ports, comPort);
     m_targetBar->fillBoards(targetBoard);
     connectSelectors();
     onBoardChanged();
-    m_view->setComPort(selectedPortIndex());
-    m_view->setDriveIndex(m_targetBar->driveSelector()->currentIndex());
+    setComPort(selectedPortIndex());
     resize(900, 560);
 }
 
@@ -166,19 +167,16 @@ void CMainFrame::connectSelectors()
 {
     connect(m_targetBar->boardSelector(), &QComboBox::currentIndexChanged, this, &CMainFrame::onBoardChanged);
     connect(m_targetBar->portSelector(), &QComboBox::currentIndexChanged, this,
-            [this] { m_view->setComPort(selectedPortIndex()); });
-    connect(m_targetBar->driveSelector(), &QComboBox::currentIndexChanged, this, [this](int position) {
-        m_view->setDriveIndex(position);
-        m_view->setBoard(isArmBoard(), driveCode());
-    });
+            [this] { setComPort(selectedPortIndex()); });
+    connect(m_targetBar->driveSelector(), &QComboBox::currentIndexChanged, this, &CMainFrame::syncTarget);
 }
 
 void CMainFrame::onBoardChanged()
 {
     const bool arm = isArmBoard();
-    m_targetBar->fillDrives(arm);
-    m_view->setDriveIndex(m_targetBar->driveSelector()->currentIndex());
-    m_view->setBoard(arm, driveCode());
+    m_targetBar->fillDrives(arm ? Board::Arm : Board::Mcs51);
+    syncTarget();
+    m_view->workspace()->setRootOnly(!arm);
     emit boardChanged(arm);
     m_view->refreshList();
     updateCommandStates();
@@ -208,6 +206,22 @@ void CMainFrame::showOptions()
     const QString folder = m_view->workspace()->projectFolder();
     OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), isArmBoard(), this);
     dialog.exec();
+}
+
+void CMainFrame::syncTarget()
+{
+    // The port is the one given last (start-up gives the saved one even when
+    // the selector does not list it); board and drive are the selectors'.
+    Target target = m_targetBar->target();
+    target.portIndex = m_target->target().portIndex;
+    m_target->setTarget(target);
+}
+
+void CMainFrame::setComPort(int index)
+{
+    Target target = m_target->target();
+    target.portIndex = index;
+    m_target->setTarget(target);
 }
 
 bool CMainFrame::isArmBoard() const { return m_targetBar->isArmBoard(); }
@@ -254,7 +268,7 @@ void CMainFrame::rebuildRecentMenu(const QStringList& folders)
 
 void CMainFrame::updateCommandStates()
 {
-    const bool busy = m_view->isBusy();
+    const bool busy = m_operation->isBusy();
     const bool arm = isArmBoard();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         it.value()->setEnabled(CommandAvailability::isEnabled(it.key(), busy, arm));

@@ -16,6 +16,8 @@ namespace razo {
 
 class CSitepackView;
 class CTargetBar;
+class OperationState;
+class TargetState;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -33,10 +35,15 @@ public:
     QAction* action(int command) const { return m_actions.value(command); }
     QMenu* recentMenu() const { return m_recentMenu; }
     QMenu* editMenu() const { return m_editMenu; }
+    // What the selectors show, and whether a board or FTP operation runs.
+    TargetState* targetState() const { return m_target; }
+    OperationState* operation() const { return m_operation; }
 
     bool isArmBoard() const;
     int driveCode() const;
     int selectedPortIndex() const;
+    // The port board commands use (the saved one at start-up, then the selector's).
+    void setComPort(int index);
 
     void setCommandHandler(int command, Handler handler);
     void runCommand(int command);
@@ -67,10 +74,13 @@ private:
     void buildStatusBar();
     void connectSelectors();
     void onBoardChanged();
+    void syncTarget();
     void showOptions();
     void installViewCommands();
     void openRecent(int command);
 
+    TargetState* m_target = nullptr;
+    OperationState* m_operation = nullptr;
     CSitepackView* m_view = nullptr;
     CTargetBar* m_targetBar = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -50,12 +50,12 @@ void CTargetBar::fillBoards(int targetBoard)
     m_board->setCurrentIndex(targetBoard >= 0 && targetBoard < m_board->count() ? targetBoard : -1);
 }
 
-void CTargetBar::fillDrives(bool armBoard)
+void CTargetBar::fillDrives(Board board)
 {
     const QSignalBlocker block(m_drive);
     m_drive->clear();
-    for (const auto& entry : TargetSelectors::driveEntries(armBoard))
-        m_drive->addItem(entry.text, entry.code);
+    for (const auto& entry : TargetSelectors::driveEntries(board))
+        m_drive->addItem(entry.text, static_cast<int>(entry.drive));
     m_drive->setCurrentIndex(0);
 }
 
@@ -64,14 +64,18 @@ int CTargetBar::selectedPortIndex() const
     return m_port->currentIndex() < 0 ? -1 : m_port->currentData().toInt();
 }
 
-bool CTargetBar::isArmBoard() const
+Target CTargetBar::target() const
 {
-    return TargetSelectors::isArmBoardText(m_board->currentIndex() < 0 ? QString() : m_board->currentText());
+    Target target;
+    target.board = TargetSelectors::boardFromText(m_board->currentIndex() < 0 ? QString() : m_board->currentText());
+    target.portIndex = selectedPortIndex();
+    target.driveIndex = m_drive->currentIndex();
+    target.drive = TargetSelectors::driveAt(target.board, target.driveIndex);
+    return target;
 }
 
-int CTargetBar::driveCode() const
-{
-    return TargetSelectors::driveCodeAt(isArmBoard(), m_drive->currentIndex());
-}
+bool CTargetBar::isArmBoard() const { return target().isArm(); }
+
+int CTargetBar::driveCode() const { return target().driveCode(); }
 
 } // namespace razo

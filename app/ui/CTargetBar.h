@@ -2,6 +2,8 @@
 // The bar of the three target selectors: download port, board and drive.
 #include <QToolBar>
 
+#include "core/Target.h"
+
 class QComboBox;
 
 namespace razo {
@@ -22,10 +24,12 @@ public:
     // Fills the board selector and selects position targetBoard (none when out of range).
     void fillBoards(int targetBoard);
     // Refills the drive selector for the board shown and selects its first entry.
-    void fillDrives(bool armBoard);
+    void fillDrives(Board board);
 
     // Item data (zero-based index) of the selected port, -1 when none.
     int selectedPortIndex() const;
+    // Board, port and drive as the selectors show them.
+    Target target() const;
     bool isArmBoard() const;
     int driveCode() const;
 

@@ -11,6 +11,7 @@
 #include "core/AppSettings.h"
 #include "core/RecentProjects.h"
 #include "core/TargetSelectors.h"
+#include "core/TargetState.h"
 #include "project/ProjectCommands.h"
 
 namespace razo {
@@ -60,10 +61,8 @@ bool RazozirazApp::initInstance()
     setRecentMenuHook([this] { rebuildRecentMenu(); });
     rebuildRecentMenu();
 
-    if (CSitepackView* view = m_frame->view()) {
-        logBlack("Set COM port: COM%d", appSettings().comPort + 1);
-        view->setComPort(appSettings().comPort);
-    }
+    logBlack("Set COM port: COM%d", appSettings().comPort + 1);
+    m_frame->setComPort(appSettings().comPort);
     if (appSettings().showWelcomeWindow)
         runWelcome();
     return true;
@@ -79,9 +78,9 @@ void RazozirazApp::createMainFrame()
         m_frame->view()->setServices(m_prompts, nullptr);
     // The board-change reaction ran while the window was made: a stored board
     // outside the list counts as the ARM board from now on.
-    settings.targetBoard = m_frame->isArmBoard() ? razo::kBoardArm : razo::kBoardMcs51;
+    settings.targetBoard = static_cast<int>(m_frame->targetState()->target().board);
     QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](bool arm) {
-        appSettings().targetBoard = arm ? razo::kBoardArm : razo::kBoardMcs51;
+        appSettings().targetBoard = static_cast<int>(arm ? Board::Arm : Board::Mcs51);
     });
     QObject::connect(m_frame.get(), &CMainFrame::closingWithPort, m_frame.get(),
                      [](int index) { appSettings().comPort = index; });

@@ -15,8 +15,9 @@
 
 namespace razo {
 
-CSitepackView::CSitepackView(QWidget* parent)
+CSitepackView::CSitepackView(const OperationState& operation, QWidget* parent)
     : QListView(parent),
+      m_operation(operation),
       m_workspace(new razo::ProjectWorkspace(this)),
       m_ownPrompts(std::make_unique<QtProjectPrompts>(this)),
       m_ownLauncher(std::make_unique<DesktopLauncher>())
@@ -39,7 +40,6 @@ CSitepackView::CSitepackView(QWidget* parent)
     connect(m_workspace, &razo::ProjectWorkspace::captionChanged, this,
             [this](const QString& caption) { window()->setWindowTitle(caption); });
     connect(m_workspace, &razo::ProjectWorkspace::listRefreshed, this, &CSitepackView::selectionSizeMayHaveChanged);
-    connect(m_workspace, &razo::ProjectWorkspace::busyChanged, this, &CSitepackView::busyChanged);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { m_commands->openItem(); });
     setServices(nullptr, nullptr);
 }
@@ -48,7 +48,7 @@ CSitepackView::~CSitepackView() = default;
 
 void CSitepackView::setServices(razo::ProjectPrompts* prompts, razo::ProgramLauncher* launcher)
 {
-    m_commands = std::make_unique<razo::ProjectCommands>(*m_workspace, prompts ? *prompts : *m_ownPrompts,
+    m_commands = std::make_unique<razo::ProjectCommands>(*m_workspace, m_operation, prompts ? *prompts : *m_ownPrompts,
                                                          launcher ? *launcher : *m_ownLauncher);
 }
 
@@ -58,17 +58,7 @@ void CSitepackView::setContextMenu(QMenu* menu, std::function<void()> beforeShow
     m_beforeContextMenu = std::move(beforeShow);
 }
 
-void CSitepackView::setComPort(int index) { m_workspace->setComPort(index); }
-void CSitepackView::setDriveIndex(int index) { m_workspace->setDriveIndex(index); }
-
-void CSitepackView::setBoard(bool armBoard, int driveCode)
-{
-    m_workspace->setArmBoard(armBoard);
-    m_workspace->setDriveCode(driveCode);
-}
-
 void CSitepackView::refreshList() { m_workspace->refreshList(); }
-bool CSitepackView::isBusy() const { return m_workspace->isBusy(); }
 QString CSitepackView::selectedSizeText() const { return m_workspace->selectedSizeText(); }
 void CSitepackView::openRecent(const QString& folder) { m_workspace->openRecentProject(folder); }
 void CSitepackView::loadProject(const QString& folder) { m_workspace->loadProject(folder); }

@@ -11,6 +11,7 @@ class QMenu;
 namespace razo {
 
 
+class OperationState;
 class ProgramLauncher;
 class ProjectCommands;
 class ProjectPrompts;
@@ -19,7 +20,8 @@ class ProjectWorkspace;
 class CSitepackView : public QListView {
     Q_OBJECT
 public:
-    explicit CSitepackView(QWidget* parent = nullptr);
+    // The file commands are refused while `operation` is busy.
+    explicit CSitepackView(const OperationState& operation, QWidget* parent = nullptr);
     ~CSitepackView() override;
 
     razo::ProjectWorkspace* workspace() const { return m_workspace; }
@@ -32,11 +34,7 @@ public:
     // and what to run before it shows (greying its items).
     void setContextMenu(QMenu* menu, std::function<void()> beforeShow);
 
-    void setComPort(int index);
-    void setDriveIndex(int index);
-    void setBoard(bool armBoard, int driveCode);
     void refreshList();
-    bool isBusy() const;
     QString selectedSizeText() const;
 
     // Command handlers.
@@ -49,13 +47,13 @@ public:
 signals:
     // The selection or the list changed: the selected-size pane needs an update.
     void selectionSizeMayHaveChanged();
-    void busyChanged(bool busy);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    const OperationState& m_operation;
     razo::ProjectWorkspace* m_workspace = nullptr;
     std::unique_ptr<razo::ProjectPrompts> m_ownPrompts;
     std::unique_ptr<razo::ProgramLauncher> m_ownLauncher;

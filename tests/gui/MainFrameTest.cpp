@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include "app/ui/CMainFrame.h"
+#include "core/OperationState.h"
+#include "core/TargetState.h"
 #include "project/ui/CSitepackView.h"
 #include "app/ui/CTargetBar.h"
 #include "config/ui/CWebServerConfigDlg.h"
@@ -206,7 +208,7 @@ void MainFrameTest::openingAMenuGreysByBusyAndBoard()
     GuiTestEnv env;
     CMainFrame frame({}, 0, 1);
     QMenu* tools = frame.menuBar()->actions()[3]->menu();
-    frame.view()->workspace()->setBusy(true);
+    frame.operation()->setBusy(true);
     emit frame.editMenu()->aboutToShow();
     for (int command : {ID_EDIT_SELECT_ALL, ID_EDIT_RENAME, ID_EDIT_UPDATE_COM, ID_TOOLS_OPTIONS, ID_FILE_NEW,
                         ID_PROJECT_PUBLISH})
@@ -216,7 +218,7 @@ void MainFrameTest::openingAMenuGreysByBusyAndBoard()
     for (QAction* button : frame.toolBar()->actions())
         QVERIFY(button->isSeparator() || !button->isEnabled());
 
-    frame.view()->workspace()->setBusy(false);
+    frame.operation()->setBusy(false);
     frame.targetBar()->boardSelector()->setCurrentIndex(0); // 8051 board
     emit tools->aboutToShow();
     QVERIFY(frame.action(ID_TOOLS_FIRMWARE_UPGRADE)->isEnabled());
@@ -259,7 +261,7 @@ void MainFrameTest::portSelectorOrderAndSavedPort()
     QCOMPARE(frame.selectedPortIndex(), selected.isEmpty() ? -1 : comPort);
     if (!entries.isEmpty()) {
         selector->setCurrentIndex(0);
-        QCOMPARE(frame.view()->workspace()->comPortIndex(), 0); // COM1 reaches the view
+        QCOMPARE(frame.targetState()->target().portIndex, 0); // COM1 reaches the target
     }
 }
 
@@ -286,7 +288,7 @@ void MainFrameTest::portsComeFromTheSerialComponent()
     const QStringList ours = comboTexts(selector).filter(QRegularExpression(QStringLiteral("^COM(1|3|10)$")));
     QCOMPARE(ours, (QStringList{"COM1", "COM10", "COM3"}));
     QCOMPARE(selector->currentText(), QStringLiteral("COM3"));
-    QCOMPARE(app->mainFrame()->view()->workspace()->comPortIndex(), 2);
+    QCOMPARE(app->mainFrame()->targetState()->target().portIndex, 2);
     for (int i = 0; i < 3; ++i) {
         qunsetenv(qPrintable(QStringLiteral("RAZOZIRAZ_COM%1").arg(numbers[i])));
         ::close(masters[i]);
@@ -313,8 +315,8 @@ void MainFrameTest::boardChangeRefillsDrivesAndRefreshes()
     QCOMPARE(refreshed.count(), 1);
     frame->targetBar()->driveSelector()->setCurrentIndex(3);
     QCOMPARE(frame->driveCode(), 2);
-    QCOMPARE(frame->view()->workspace()->driveCode(), 2);
-    QCOMPARE(frame->view()->workspace()->driveIndex(), 3);
+    QCOMPARE(frame->targetState()->target().drive, Drive::Eeprom);
+    QCOMPARE(frame->targetState()->target().driveIndex, 3);
 }
 
 void MainFrameTest::boardOutOfRangeCountsAsArm()

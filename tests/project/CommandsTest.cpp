@@ -13,6 +13,7 @@
 #include "core/RecentProjects.h"
 #include "platform/ProgramFolder.h"
 #include "project/FileOpener.h"
+#include "core/OperationState.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFileModel.h"
 #include "project/ProjectWorkspace.h"
@@ -34,7 +35,8 @@ struct Fixture {
     test::ScriptedPrompts prompts;
     test::RecordingLauncher launcher;
     ProjectWorkspace workspace;
-    ProjectCommands commands{workspace, prompts, launcher};
+    OperationState operation;
+    ProjectCommands commands{workspace, operation, prompts, launcher};
 
     QString name;
 
@@ -190,7 +192,7 @@ TEST(NewFile, FailureAndNoProjectAreReported)
     EXPECT_EQ(test::readAll(f.site("ro.txt")), "ro.txt");
 
     ProjectWorkspace empty;
-    ProjectCommands commands(empty, f.prompts, f.launcher);
+    ProjectCommands commands(empty, f.operation, f.prompts, f.launcher);
     commands.newFile();
     commands.addFiles();
     EXPECT_EQ(f.messages().mid(2), QStringList(2, "Please select directory first"));
@@ -391,7 +393,7 @@ TEST(OpenProject, BrowserChoiceBecomesTheProjectCancelChangesNothing)
 TEST(Busy, CommandsThatChangeTheProjectWaitForTheBoardOperation)
 {
     Fixture f({"a.htm"});
-    f.workspace.setBusy(true);
+    f.operation.setBusy(true);
     f.workspace.setSelectedNames({"a.htm"});
     f.prompts.newFile = NewFileRequest{0, "x"};
     f.prompts.folder = f.dir.folder("other");

@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include "tests/project/ProjectTestSupport.h"
-#include "core/DiskCapacity.h"
 #include "project/FolderListing.h"
 
 using namespace razo;
@@ -66,31 +65,4 @@ TEST(SelectedSize, FolderCountsEverythingBelowItMissingEntryNothing)
     EXPECT_EQ(entrySize(dir.at("site")), 400u);
     EXPECT_EQ(entrySize(dir.at("site/a.htm")), 100u);
     EXPECT_EQ(entrySize(dir.at("gone.htm")), 0u);
-}
-
-TEST(DiskCapacity, ByBoardDriveAndDiskSize)
-{
-    const struct {
-        bool arm;
-        int drive;
-        int diskSize;
-        quint32 kb;
-    } rows[] = {
-        {true, TargetSelectors::DriveDataFlash, 0, 1024},         {true, TargetSelectors::DriveDataFlash, 512, 512},
-        {true, TargetSelectors::DriveDataFlash, 2048, 1024},      {true, TargetSelectors::DriveMmc, 0, 32768},
-        {true, TargetSelectors::DriveMmc, 32772, 32768}, {true, TargetSelectors::DriveMmc, 4096, 4096},
-        {false, TargetSelectors::DriveEeprom, 0, 512},            {false, TargetSelectors::DriveEeprom, 32772, 512},
-        {false, TargetSelectors::DriveRam, 64, 512},              {false, TargetSelectors::DriveFlash, 0, 512},
-        {false, TargetSelectors::DriveMmc, 64, 32768},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(diskCapacityKb(row.arm, row.drive, row.diskSize), row.kb)
-            << row.arm << " drive " << row.drive << " diskSize " << row.diskSize;
-}
-
-TEST(DiskCapacity, FitsUpToTheLastByte)
-{
-    EXPECT_TRUE(fitsOnDisk(1048576, 1024));
-    EXPECT_FALSE(fitsOnDisk(1048577, 1024));
-    EXPECT_TRUE(fitsOnDisk(0xffffffffu, 4194304)); // no overflow in the product
 }

@@ -9,7 +9,7 @@
 #include "tests/project/ProjectTestSupport.h"
 #include "core/AppSettings.h"
 #include "core/RecentProjects.h"
-#include "core/DiskCapacity.h"
+#include "core/Target.h"
 #include "project/FolderWatcher.h"
 #include "project/ProjectWorkspace.h"
 
@@ -156,23 +156,19 @@ TEST(Workspace, SelectionFitsTheChosenDisk)
     dir.sized("byte.bin", 1);
     ProjectWorkspace workspace;
     workspace.loadProject(dir.path());
-    workspace.setArmBoard(true);
-    workspace.setDriveCode(TargetSelectors::DriveDataFlash);
-    appSettings().diskSize = 0;
+    Target target{Board::Arm, 0, 0, Drive::DataFlash};
 
     workspace.setSelectedNames({"mega.bin"});
-    EXPECT_TRUE(workspace.selectionFits());
+    EXPECT_TRUE(workspace.selectionFits(target, 0));
     workspace.setSelectedNames({"mega.bin", "byte.bin"});
-    EXPECT_FALSE(workspace.selectionFits());
+    EXPECT_FALSE(workspace.selectionFits(target, 0));
 
-    workspace.setDriveCode(TargetSelectors::DriveMmc);
-    appSettings().diskSize = 32772;
-    EXPECT_TRUE(workspace.selectionFits());
+    target.drive = Drive::Mmc;
+    EXPECT_TRUE(workspace.selectionFits(target, 32772));
 
-    workspace.setArmBoard(false);
-    workspace.setDriveCode(TargetSelectors::DriveEeprom);
+    target = Target{Board::Mcs51, 0, 3, Drive::Eeprom};
     workspace.setSelectedNames({"mega.bin"});
-    EXPECT_FALSE(workspace.selectionFits()); // 512 KB whatever diskSize says
+    EXPECT_FALSE(workspace.selectionFits(target, 32772)); // 512 KB whatever diskSize says
 }
 
 TEST(Workspace, LoadingADeletedFolderShowsNothingAndWatchesNothing)
