@@ -1,0 +1,80 @@
+#pragma once
+// The progress dialog's state and rules without its widgets: shown or
+// hidden, running or finished, the bar, the last 11 status lines, the cancel
+// flag set by STOP and the keep-open flag set by a failure. The window's
+// dialog and the command-line tool render it; both forward the user's STOP,
+// Hide and close here. Lives on the user-interface thread.
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+namespace razo {
+
+class ProgressModel : public QObject {
+    Q_OBJECT
+public:
+    // Lines kept in the status box.
+    static constexpr int kMaxLines = 11;
+
+    // `closeWhenFinished` is the setting closeLogWindow; `storeCloseSetting`
+    // stores a change of it at once.
+    ProgressModel(bool closeWhenFinished, std::function<void(bool)> storeCloseSetting, QObject* parent = nullptr);
+
+    bool isVisible() const { return m_visible; }
+    // Shown: cancel flag cleared, bar at 0, no lines.
+    void show();
+    void hide();
+
+    // Running: STOP enabled, Hide disabled. Finished: the other way round.
+    bool isRunning() const { return m_running; }
+    void setRunning();
+    void setFinished();
+
+    int progress() const { return m_progress; }
+    // Negative values are ignored; 99 moves the bar on to 100.
+    void setProgress(int percent);
+
+    const QStringList& lines() const { return m_lines; }
+    // Text up to " under" (with a full stop), logged black, the oldest of
+    // more than eleven lines dropped. An empty text only repaints.
+    void addStatusLine(const QString& text);
+    void clearStatusLines();
+    // The status box's text: every line followed by "\r\n".
+    QString statusText() const;
+
+    bool cancelFlag() const { return m_cancel; }
+    void clearCancel() { m_cancel = false; }
+    void setKeepOpen(bool keep) { m_keepOpen = keep; }
+    bool keepOpen() const { return m_keepOpen; }
+
+    bool closeWhenFinished() const { return m_closeWhenFinished; }
+    void setCloseWhenFinished(bool close);
+    // At the end of a run: hide unless a failure keeps the dialog open.
+    bool shouldClose() const { return m_closeWhenFinished && !m_keepOpen; }
+
+    // The user's buttons. Close (and Escape) hide the dialog only while
+    // Hide is enabled, that is, not while an operation runs.
+    void stop() { m_cancel = true; }
+    void requestClose();
+
+signals:
+    void visibilityChanged(bool visible);
+    void stateChanged(bool running);
+    void progressChanged(int percent);
+    void linesChanged();
+    // A line was added (for renderers that print each line once).
+    void lineAdded(const QString& line);
+    void closeWhenFinishedChanged(bool close);
+
+private:
+    std::function<void(bool)> m_storeCloseSetting;
+    QStringList m_lines;
+    int m_progress = 0;
+    bool m_visible = false;
+    bool m_running = false;
+    bool m_cancel = false;
+    bool m_keepOpen = false;
+    bool m_closeWhenFinished = false;
+};
+
+} // namespace razo

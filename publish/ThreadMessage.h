@@ -1,0 +1,61 @@
+#pragma once
+// The one report a worker thread sends to the user-interface thread, and
+// the two ends of that channel. Every send is synchronous: the worker waits
+// until the receiver has handled the report, so a receiver may write the
+// cancel answer into the worker's byte before send() returns.
+#include <QString>
+
+namespace razo {
+
+class TextMessageQueue;
+
+// Kinds of report (the message's first parameter).
+enum ThreadMessageId : int {
+    ID_THREAD_START = 1,    // the worker runs
+    ID_THREAD_END = 2,      // the worker ends
+    ID_THREAD_PROG = 3,     // loader texts wait in the queue
+    ID_THREAD_PROGRESS = 4, // per cent done
+    ID_THREAD_CANCEL = 5,   // asks whether to stop
+    ID_THREAD_ERROR = 6,    // an operation failed
+    ID_THREAD_STATUS = 7,   // a status line
+};
+
+// Status texts are cut to this many characters.
+inline constexpr int kMaxStatusLength = 511;
+
+struct ThreadMessage {
+    int id = 0;
+    int progress = 0;                  // ID_THREAD_PROGRESS
+    QString text;                      // ID_THREAD_STATUS
+    TextMessageQueue* queue = nullptr; // ID_THREAD_PROG
+    unsigned char* cancel = nullptr;   // ID_THREAD_CANCEL: the answer, 0 or 1
+
+    static ThreadMessage start() { return {ID_THREAD_START}; }
+    static ThreadMessage end() { return {ID_THREAD_END}; }
+    static ThreadMessage error() { return {ID_THREAD_ERROR}; }
+    static ThreadMessage status(const QString& text) { return {ID_THREAD_STATUS, 0, text.left(kMaxStatusLength)}; }
+    static ThreadMessage percent(int value) { return {ID_THREAD_PROGRESS, value}; }
+    static ThreadMessage prog(TextMessageQueue* queue) { return {ID_THREAD_PROG, 0, {}, queue}; }
+    static ThreadMessage cancelQuestion(unsigned char* answer) { return {ID_THREAD_CANCEL, 0, {}, nullptr, answer}; }
+};
+
+// The user-interface side: handles one report at a time on its own thread.
+class ThreadMessageReceiver {
+public:
+    virtual ~ThreadMessageReceiver() = default;
+    virtual void onThreadMessage(const ThreadMessage& message) = 0;
+};
+
+// The worker side.
+class ThreadMessageSender {
+public:
+    virtual ~ThreadMessageSender() = default;
+    // Returns once the receiver has handled the report (or the receiver is
+    // gone: then a cancel question is answered 1).
+    virtual void send(const ThreadMessage& message) = 0;
+
+    // Sends ID_THREAD_CANCEL and returns the answer.
+    bool askCancel();
+};
+
+} // namespace razo

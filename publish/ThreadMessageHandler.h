@@ -1,0 +1,23 @@
+#pragma once
+// What the project view does with a worker's report: the busy flag, the
+// progress dialog's state, the loader texts waiting in the queue. Runs on
+// the user-interface thread (the command-line tool's main thread).
+#include "publish/ThreadMessage.h"
+
+namespace razo {
+
+class OperationState;
+class ProgressModel;
+
+class ThreadMessageHandler : public ThreadMessageReceiver {
+public:
+    ThreadMessageHandler(OperationState& operation, ProgressModel& progress);
+
+    void onThreadMessage(const ThreadMessage& message) override;
+
+private:
+    OperationState& m_operation;
+    ProgressModel& m_progress;
+};
+
+} // namespace razo
