@@ -30,13 +30,39 @@ struct ThreadMessage {
     TextMessageQueue* queue = nullptr; // ID_THREAD_PROG
     unsigned char* cancel = nullptr;   // ID_THREAD_CANCEL: the answer, 0 or 1
 
-    static ThreadMessage start() { return {ID_THREAD_START}; }
-    static ThreadMessage end() { return {ID_THREAD_END}; }
-    static ThreadMessage error() { return {ID_THREAD_ERROR}; }
-    static ThreadMessage status(const QString& text) { return {ID_THREAD_STATUS, 0, text.left(kMaxStatusLength)}; }
-    static ThreadMessage percent(int value) { return {ID_THREAD_PROGRESS, value}; }
-    static ThreadMessage prog(TextMessageQueue* queue) { return {ID_THREAD_PROG, 0, {}, queue}; }
-    static ThreadMessage cancelQuestion(unsigned char* answer) { return {ID_THREAD_CANCEL, 0, {}, nullptr, answer}; }
+    static ThreadMessage make(int id)
+    {
+        ThreadMessage message;
+        message.id = id;
+        return message;
+    }
+    static ThreadMessage start() { return make(ID_THREAD_START); }
+    static ThreadMessage end() { return make(ID_THREAD_END); }
+    static ThreadMessage error() { return make(ID_THREAD_ERROR); }
+    static ThreadMessage status(const QString& text)
+    {
+        ThreadMessage message = make(ID_THREAD_STATUS);
+        message.text = text.left(kMaxStatusLength);
+        return message;
+    }
+    static ThreadMessage percent(int value)
+    {
+        ThreadMessage message = make(ID_THREAD_PROGRESS);
+        message.progress = value;
+        return message;
+    }
+    static ThreadMessage prog(TextMessageQueue* queue)
+    {
+        ThreadMessage message = make(ID_THREAD_PROG);
+        message.queue = queue;
+        return message;
+    }
+    static ThreadMessage cancelQuestion(unsigned char* answer)
+    {
+        ThreadMessage message = make(ID_THREAD_CANCEL);
+        message.cancel = answer;
+        return message;
+    }
 };
 
 // The user-interface side: handles one report at a time on its own thread.
