@@ -26,6 +26,11 @@ const std::vector<CliCommand>& commandTable();
 // The subcommands.
 extern const CliCommand configCommand;
 extern const CliCommand settingsCommand;
+extern const CliCommand publishCommand;
+extern const CliCommand updateFilesCommand;
+extern const CliCommand firmwareCommand;
+extern const CliCommand formatDiskCommand;
+extern const CliCommand copyConfigCommand;
 
 } // namespace cli
 

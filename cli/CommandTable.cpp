@@ -9,6 +9,11 @@ const std::vector<CliCommand>& commandTable()
     static const std::vector<CliCommand> table = {
         configCommand,
         settingsCommand,
+        publishCommand,
+        updateFilesCommand,
+        firmwareCommand,
+        formatDiskCommand,
+        copyConfigCommand,
     };
     return table;
 }

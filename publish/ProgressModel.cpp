@@ -12,6 +12,7 @@ ProgressModel::ProgressModel(bool closeWhenFinished, std::function<void(bool)> s
 void ProgressModel::show()
 {
     m_cancel = false;
+    m_errorCode = 0;
     setProgress(0);
     clearStatusLines();
     if (!m_visible) {

@@ -47,6 +47,10 @@ public:
     void setKeepOpen(bool keep) { m_keepOpen = keep; }
     bool keepOpen() const { return m_keepOpen; }
 
+    // The loader's code of the last failure since the dialog was shown (0: none known).
+    int errorCode() const { return m_errorCode; }
+    void setErrorCode(int code) { m_errorCode = code; }
+
     bool closeWhenFinished() const { return m_closeWhenFinished; }
     void setCloseWhenFinished(bool close);
     // At the end of a run: hide unless a failure keeps the dialog open.
@@ -70,6 +74,7 @@ private:
     std::function<void(bool)> m_storeCloseSetting;
     QStringList m_lines;
     int m_progress = 0;
+    int m_errorCode = 0;
     bool m_visible = false;
     bool m_running = false;
     bool m_cancel = false;

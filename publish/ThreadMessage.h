@@ -25,7 +25,7 @@ inline constexpr int kMaxStatusLength = 511;
 
 struct ThreadMessage {
     int id = 0;
-    int progress = 0;                  // ID_THREAD_PROGRESS
+    int progress = 0;                  // ID_THREAD_PROGRESS; ID_THREAD_ERROR: the loader's code, if any
     QString text;                      // ID_THREAD_STATUS
     TextMessageQueue* queue = nullptr; // ID_THREAD_PROG
     unsigned char* cancel = nullptr;   // ID_THREAD_CANCEL: the answer, 0 or 1
@@ -38,7 +38,12 @@ struct ThreadMessage {
     }
     static ThreadMessage start() { return make(ID_THREAD_START); }
     static ThreadMessage end() { return make(ID_THREAD_END); }
-    static ThreadMessage error() { return make(ID_THREAD_ERROR); }
+    static ThreadMessage error(int code = 0)
+    {
+        ThreadMessage message = make(ID_THREAD_ERROR);
+        message.progress = code;
+        return message;
+    }
     static ThreadMessage status(const QString& text)
     {
         ThreadMessage message = make(ID_THREAD_STATUS);

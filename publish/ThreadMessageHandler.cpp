@@ -50,6 +50,7 @@ void ThreadMessageHandler::onThreadMessage(const ThreadMessage& message)
         break;
     case ID_THREAD_ERROR:
         m_progress.setKeepOpen(true);
+        if (message.progress != 0) m_progress.setErrorCode(message.progress);
         break;
     case ID_THREAD_STATUS:
         m_progress.addStatusLine(message.text);

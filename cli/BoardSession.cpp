@@ -1,0 +1,229 @@
+#include "cli/BoardSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+#include "core/TargetSelectors.h"
+#include "platform/ProgramFolder.h"
+
+namespace razo {
+
+namespace cli {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void onInterrupt(int) { g_interrupted = true; }
+
+std::optional<int> parsePort(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) return std::nullopt;
+    bool ok = false;
+    const int number = text.mid(3).toInt(&ok);
+    if (!ok || number < 1) return std::nullopt;
+    return number - 1;
+}
+
+// Drive names of each board, in the order of the window's drive selector.
+QStringList driveNames(Board board)
+{
+    if (board == Board::Arm) return {QStringLiteral("dataflash"), QStringLiteral("mmc")};
+    return {QStringLiteral("ram"), QStringLiteral("flash"), QStringLiteral("mmc"), QStringLiteral("eeprom")};
+}
+
+} // namespace
+
+QString parseBoardOptions(const QStringList& args, const QStringList& allowed, BoardOptions& options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!arg.startsWith(QLatin1String("--"))) {
+            options.positional << arg;
+            continue;
+        }
+        QString name = arg.mid(2);
+        QString value;
+        bool hasValue = false;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq >= 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+            hasValue = true;
+        }
+        if (!allowed.contains(name)) return QStringLiteral("unknown option '--%1'").arg(name);
+        if (name == QLatin1String("yes")) {
+            if (hasValue) return QStringLiteral("--yes takes no value");
+            options.yes = true;
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) return QStringLiteral("--%1 needs a value").arg(name);
+            value = args[++i];
+        }
+        if (name == QLatin1String("board")) {
+            if (value.compare(QLatin1String("arm"), Qt::CaseInsensitive) == 0) options.board = Board::Arm;
+            else if (value == QLatin1String("8051")) options.board = Board::Mcs51;
+            else return QStringLiteral("--board takes arm or 8051, not '%1'").arg(value);
+        } else if (name == QLatin1String("method")) {
+            if (value.compare(QLatin1String("files"), Qt::CaseInsensitive) == 0) options.method = 1;
+            else if (value.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0) options.method = 2;
+            else return QStringLiteral("--method takes files or ftp, not '%1'").arg(value);
+        } else if (name == QLatin1String("port")) {
+            options.port = parsePort(value);
+            if (!options.port) return QStringLiteral("--port takes COM1, COM2, ..., not '%1'").arg(value);
+        } else if (name == QLatin1String("drive")) {
+            options.drive = value;
+        } else if (name == QLatin1String("disk-size")) {
+            bool ok = false;
+            const int kb = value.toInt(&ok);
+            if (!ok || kb < 0) return QStringLiteral("--disk-size takes kilobytes, not '%1'").arg(value);
+            options.diskSize = kb;
+        } else if (name == QLatin1String("hex")) {
+            options.hexFile = value;
+        }
+    }
+    return {};
+}
+
+BoardSession::BoardSession(const BoardOptions& options) : m_options(options) {}
+
+BoardSession::~BoardSession()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+QString BoardSession::setUp()
+{
+    loadSettings();
+    m_settings = appSettings();
+    Target target;
+    target.board = m_options.board.value_or(m_settings.targetBoard == int(Board::Mcs51) ? Board::Mcs51 : Board::Arm);
+    m_settings.targetBoard = int(target.board);
+    if (m_options.method) {
+        if (target.board == Board::Mcs51)
+            return QStringLiteral("--method is for the ARM board; the 8051 board takes a disk image");
+        m_settings.publishMethod = *m_options.method;
+    }
+    if (m_options.diskSize) m_settings.diskSize = *m_options.diskSize;
+    if (m_options.port) m_settings.comPort = *m_options.port;
+    target.portIndex = m_settings.comPort;
+    const QStringList drives = driveNames(target.board);
+    target.driveIndex = 0;
+    if (!m_options.drive.isEmpty()) {
+        bool isNumber = false;
+        const int position = m_options.drive.toInt(&isNumber);
+        target.driveIndex = isNumber ? position : int(drives.indexOf(m_options.drive.toLower()));
+        if (target.driveIndex < 0 || target.driveIndex >= drives.size())
+            return QStringLiteral("--drive takes %1 (or their positions 0 to %2) on this board, not '%3'")
+                .arg(drives.join(QStringLiteral(", ")))
+                .arg(drives.size() - 1)
+                .arg(m_options.drive);
+    }
+    target.drive = TargetSelectors::driveAt(target.board, target.driveIndex);
+    m_target.setTarget(target);
+
+    m_workspace = std::make_unique<ProjectWorkspace>();
+    m_workspace->setRootOnly(target.board == Board::Mcs51);
+    m_progress = std::make_unique<ProgressModel>(false, nullptr);
+    m_printer = std::make_unique<CliProgress>(*m_progress, ::isatty(STDERR_FILENO) != 0);
+    m_box = std::make_unique<CliQuestionBox>(m_options.yes, ::isatty(STDIN_FILENO) != 0);
+    const AppSettings snapshot = m_settings;
+    m_commands = std::make_unique<PublishCommands>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
+                                                                   *m_box, *this, programFolder(),
+                                                                   [snapshot] { return snapshot; }});
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    m_commands->setDiskImagePath(QDir(cache).filePath(QStringLiteral("Harkel/Razoziraz/DiskImage/image.bin")));
+    QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
+        if (busy) m_ran = true;
+    });
+
+    // Ctrl+C acts as STOP: the loader call in progress ends at its next
+    // callback and closes its port.
+    g_interrupted = false;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    auto* poll = new QTimer(m_progress.get());
+    QObject::connect(poll, &QTimer::timeout, [this] {
+        if (g_interrupted) m_progress->stop();
+    });
+    poll->start(50);
+    return {};
+}
+
+QString BoardSession::openProject(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir()) return QStringLiteral("'%1' is not a project folder").arg(folder);
+    m_workspace->loadProject(info.absoluteFilePath());
+    return {};
+}
+
+QString BoardSession::select(const QStringList& names)
+{
+    if (names.isEmpty()) {
+        m_workspace->selectAll();
+        return {};
+    }
+    const QStringList listed = m_workspace->fileNames();
+    QStringList chosen;
+    for (const QString& name : names) {
+        QString clean = QDir::cleanPath(name);
+        // Names in the list are those of the project root; match them as the
+        // list does, without regard to case.
+        const qsizetype at = listed.indexOf(clean, 0);
+        qsizetype found = at;
+        if (found < 0) {
+            for (qsizetype i = 0; i < listed.size(); ++i)
+                if (listed[i].compare(clean, Qt::CaseInsensitive) == 0) found = i;
+        }
+        if (found < 0) return QStringLiteral("'%1' is not a file of the project root").arg(name);
+        chosen << listed[found];
+    }
+    m_workspace->setSelectedNames(chosen);
+    return {};
+}
+
+int BoardSession::finish()
+{
+    m_commands->waitForIdle();
+    m_printer->finish();
+    if (g_interrupted) {
+        printError(QStringLiteral("interrupted; the board operation was stopped"));
+        return 130;
+    }
+    if (m_progress->keepOpen()) {
+        const int code = m_progress->errorCode();
+        return failure(code ? QStringLiteral("the board operation failed (loader code %1)").arg(code)
+                            : QStringLiteral("the board operation failed"));
+    }
+    if (m_box->declined()) return failure(QStringLiteral("stopped: a question was answered No"));
+    if (!m_ran) return failure(QStringLiteral("nothing was sent to the board"));
+    return kExitOk;
+}
+
+bool BoardSession::selectedNoFiles(bool& dontShowAgain)
+{
+    // The command line selects every file when none is named.
+    dontShowAgain = false;
+    return true;
+}
+
+bool BoardSession::configure(const QString& projectFolder)
+{
+    printError(QStringLiteral("the configuration files of %1 are missing; write them with "
+                              "'razoziraz-cli config set %1 KEY=VALUE...'")
+                   .arg(projectFolder));
+    return false;
+}
+
+} // namespace cli
+
+} // namespace razo

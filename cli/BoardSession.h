@@ -1,0 +1,79 @@
+#pragma once
+// What a board command of razoziraz-cli runs on: the same core as the
+// window (workspace, target, busy flag, progress state, publish commands)
+// with the command line's answers, and a run loop that waits for the worker.
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "cli/CliProgress.h"
+#include "cli/CliQuestionBox.h"
+#include "core/AppSettings.h"
+#include "core/OperationState.h"
+#include "core/TargetState.h"
+#include "project/ProjectWorkspace.h"
+#include "publish/ProgressModel.h"
+#include "publish/PublishCommands.h"
+#include "publish/PublishPrompts.h"
+
+namespace razo {
+
+namespace cli {
+
+// Options every board command takes.
+struct BoardOptions {
+    std::optional<Board> board;
+    std::optional<int> method;   // publishMethod: 1 files, 2 ftp
+    std::optional<int> port;     // zero-based COM index
+    QString drive;               // name or position, as given
+    std::optional<int> diskSize; // KB
+    bool yes = false;
+    QString hexFile;             // firmware --hex
+    QStringList positional;
+};
+
+// Parses the options of `args` that `allowed` names ("board", "method",
+// "port", "drive", "disk-size", "yes", "hex"); returns an error text or empty.
+QString parseBoardOptions(const QStringList& args, const QStringList& allowed, BoardOptions& options);
+
+class BoardSession : public PublishPrompts {
+public:
+    explicit BoardSession(const BoardOptions& options);
+    ~BoardSession() override;
+
+    // An error text when the options name no valid target (exit 2).
+    QString setUp();
+    // Opens `folder` as the project; an error text when it is not a folder.
+    QString openProject(const QString& folder);
+    // Selects `names` (all when empty); an error text naming a missing one.
+    QString select(const QStringList& names);
+
+    PublishCommands& commands() { return *m_commands; }
+    const AppSettings& settings() const { return m_settings; }
+
+    // Runs the event loop until no worker runs; then the exit code: 0 when
+    // a worker ran and reported no error and no question was declined,
+    // 130 after Ctrl+C, 1 otherwise (with a line saying why).
+    int finish();
+
+    bool selectedNoFiles(bool& dontShowAgain) override;
+    bool configure(const QString& projectFolder) override;
+
+private:
+    BoardOptions m_options;
+    AppSettings m_settings;
+    OperationState m_operation;
+    TargetState m_target;
+    std::unique_ptr<ProjectWorkspace> m_workspace;
+    std::unique_ptr<ProgressModel> m_progress;
+    std::unique_ptr<CliProgress> m_printer;
+    std::unique_ptr<CliQuestionBox> m_box;
+    std::unique_ptr<PublishCommands> m_commands;
+    bool m_ran = false;
+};
+
+} // namespace cli
+
+} // namespace razo

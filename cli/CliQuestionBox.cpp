@@ -1,0 +1,57 @@
+#include "cli/CliQuestionBox.h"
+
+#include <mutex>
+
+#include "platform/ByteText.h"
+
+namespace razo {
+
+namespace cli {
+
+namespace {
+
+bool isQuestion(MsgButtons buttons) { return buttons != MsgButtons::Ok; }
+
+} // namespace
+
+CliQuestionBox::CliQuestionBox(bool assumeYes, bool interactive, std::FILE* in, std::FILE* out)
+    : m_assumeYes(assumeYes), m_interactive(interactive), m_in(in), m_out(out)
+{
+}
+
+MsgAnswer CliQuestionBox::ask(const MessageRequest& request)
+{
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+
+    // Questions come from the worker thread too; one at a time on the terminal.
+    static std::mutex terminal;
+    std::lock_guard lock(terminal);
+    std::fprintf(m_out, "%s\n", bytesFromText(text).constData());
+    if (!isQuestion(request.buttons)) {
+        std::fflush(m_out);
+        return MsgAnswer::Ok;
+    }
+    MsgAnswer answer = decliningAnswer(request.buttons);
+    if (m_assumeYes) {
+        answer = acceptingAnswer(request.buttons);
+        std::fprintf(m_out, "(answered %s: --yes)\n", answer == MsgAnswer::Ok ? "OK" : "Yes");
+    } else if (m_interactive) {
+        std::fprintf(m_out, "[y/N] ");
+        std::fflush(m_out);
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, m_in) && (line[0] == 'y' || line[0] == 'Y'))
+            answer = acceptingAnswer(request.buttons);
+    } else {
+        std::fprintf(m_out, "(answered No; pass --yes to answer Yes)\n");
+    }
+    std::fflush(m_out);
+    if (answer != MsgAnswer::Yes && answer != MsgAnswer::Ok && answer != MsgAnswer::Retry) m_declined = true;
+    return answer;
+}
+
+} // namespace cli
+
+} // namespace razo

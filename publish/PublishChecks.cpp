@@ -1,0 +1,43 @@
+#include "publish/PublishChecks.h"
+
+namespace razo {
+
+bool checkConfigFilesSelected(const QStringList& names, bool withFtp, QString& message)
+{
+    QStringList needed = {QStringLiteral("config.txt"), QStringLiteral("config1.txt"), QStringLiteral("password.txt")};
+    if (withFtp) needed << QStringLiteral("config_ftp.txt");
+    QStringList missing;
+    for (const QString& file : needed) {
+        if (!names.contains(file, Qt::CaseInsensitive)) missing << file;
+    }
+    if (missing.isEmpty()) return true;
+    message = QStringLiteral("Following files are not selected:\n");
+    for (const QString& file : missing)
+        message += QStringLiteral("\"%1\"\n").arg(file);
+    message += QStringLiteral("These files are required for web server's normal operation. You can create them by "
+                              "clicking corresponding toolbar buttons.\r\n\r\n"
+                              "Do you want to continue without these files?");
+    return false;
+}
+
+bool checkShortNames(const QStringList& names, QString& message)
+{
+    bool allShort = true;
+    for (const QString& name : names) {
+        bool invalid = false;
+        if (name.size() > 12) {
+            invalid = true;
+        } else if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0) {
+            invalid = dot > 8 || name.size() - dot - 1 > 3;
+        } else {
+            invalid = name.size() > 8;
+        }
+        if (invalid) {
+            message += name + QLatin1Char('\n');
+            allShort = false;
+        }
+    }
+    return allShort;
+}
+
+} // namespace razo

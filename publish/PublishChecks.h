@@ -1,0 +1,20 @@
+#pragma once
+// Checks the publish commands make on the selected names before anything
+// is sent.
+#include <QString>
+#include <QStringList>
+
+namespace razo {
+
+// The configuration files among `names` (compared without regard to case):
+// true when config.txt, config1.txt, password.txt and, with `withFtp`,
+// config_ftp.txt are all there; otherwise false and `message` gets the
+// question that asks whether to go on without the missing ones.
+bool checkConfigFilesSelected(const QStringList& names, bool withFtp, QString& message);
+
+// True when every name is a short 8.3 name (the 8051 board's FAT knows no
+// others); otherwise false, and each invalid name is appended to `message`
+// followed by "\n".
+bool checkShortNames(const QStringList& names, QString& message);
+
+} // namespace razo

@@ -1,0 +1,400 @@
+#include "publish/PublishCommands.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/ActivityLog.h"
+#include "core/OperationState.h"
+#include "core/RecentProjects.h"
+#include "core/TargetState.h"
+#include "platform/MessageBox.h"
+#include "project/ProjectWorkspace.h"
+#include "publish/ProgressModel.h"
+#include "publish/PublishChecks.h"
+#include "publish/PublishPrompts.h"
+#include "publish/ThreadMessageChannel.h"
+#include "publish/ThreadMessageHandler.h"
+#include "publish/UploadThread.h"
+
+namespace razo {
+
+namespace {
+
+const QString kNoFilesInList = QStringLiteral("No files in list! ");
+const QString kNoPort = QStringLiteral("You didn't select COM port or your PC doesn't have communication port.");
+const QString kNoThread = QStringLiteral("Couldn't create worked thread for Publishing.");
+
+const char* const kConfigFiles[] = {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"};
+
+QString driveWord(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("RAM");
+    case 1: return QStringLiteral("FLASH");
+    case 2: return QStringLiteral("I2C");
+    case 3: return QStringLiteral("MMC");
+    case 4: return QStringLiteral("DATAFLASH");
+    default: return QStringLiteral("UNKNOWN");
+    }
+}
+
+} // namespace
+
+PublishCommands::PublishCommands(PublishServices services, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_handler(std::make_unique<ThreadMessageHandler>(m_services.operation, m_services.progress)),
+      m_channel(std::make_unique<ThreadMessageChannel>(*m_handler))
+{
+}
+
+PublishCommands::~PublishCommands()
+{
+    // A worker still running finds nobody to report to and stops at its
+    // next cancel question.
+    m_channel->close();
+    joinWorker();
+}
+
+ThreadMessageSender& PublishCommands::sender() { return *m_channel; }
+
+void PublishCommands::info(const QString& text) { m_services.box.show(text, MsgButtons::Ok, MsgIcon::None); }
+
+QString PublishCommands::preformattedImagePath() const
+{
+    const AppSettings settings = m_services.settings();
+    const Target target = m_services.target.target();
+    const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
+    return QDir(m_services.programFolder).filePath(QStringLiteral("FormattedDiskImages/") + preformattedImageName(size));
+}
+
+QString PublishCommands::firmwarePath() const
+{
+    const Target target = m_services.target.target();
+    QString file;
+    if (target.isArm()) {
+        file = QStringLiteral("Firmware/TARVI-ARM/tarvimax.hex");
+    } else {
+        switch (target.driveIndex) {
+        case 0: file = QStringLiteral("Firmware/TARVI-RAM/web_RAM.hex"); break;
+        case 1: file = QStringLiteral("Firmware/TARVI-RAM/web_FLASH.hex"); break;
+        case 2: file = QStringLiteral("Firmware/TARVI-MMC/web_MMC.hex"); break;
+        case 3: file = QStringLiteral("Firmware/TARVI-I2C/web_I2C.hex"); break;
+        default: return {};
+        }
+    }
+    return QDir(m_services.programFolder).filePath(file);
+}
+
+void PublishCommands::publishProject()
+{
+    const AppSettings settings = m_services.settings();
+    if (!m_services.target.target().isArm()) {
+        diskImagePublish();
+    } else if (settings.publishMethod == 2) {
+        if (m_publishFtp) m_publishFtp(true);
+        else m_services.box.show(QStringLiteral("Publishing with FTP is not available in this build."));
+    } else {
+        filesPublish();
+    }
+}
+
+bool PublishCommands::prepareSelection(const AppSettings& settings, const Target& target)
+{
+    ProjectWorkspace& workspace = m_services.workspace;
+    if (workspace.fileNames().isEmpty()) {
+        info(kNoFilesInList);
+        return false;
+    }
+    if (workspace.selectedRows().isEmpty()) {
+        if (readNoFilesAlert()) {
+            bool dontShowAgain = false;
+            const bool ok = m_services.prompts.selectedNoFiles(dontShowAgain);
+            writeNoFilesAlert(!dontShowAgain);
+            if (!ok) return false;
+        }
+        workspace.selectAll();
+    }
+    if (!workspace.selectionFits(target, settings.diskSize)) {
+        info(QStringLiteral("Selected file(s) size exceeds the selected disk image size."));
+        return false;
+    }
+    return true;
+}
+
+bool PublishCommands::confirmConfigFiles(bool withFtp)
+{
+    QString message;
+    if (checkConfigFilesSelected(m_services.workspace.selectedNames(), withFtp, message)) return true;
+    return m_services.box.show(message, MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;
+}
+
+void PublishCommands::prepareProgress()
+{
+    ProgressModel& progress = m_services.progress;
+    progress.setKeepOpen(false);
+    progress.setRunning();
+    progress.show();
+    progress.setProgress(0);
+}
+
+QStringList PublishCommands::selectedPaths() const
+{
+    const ProjectWorkspace& workspace = m_services.workspace;
+    QStringList paths;
+    for (const QString& name : workspace.selectedNames()) {
+        const QString path = QDir(workspace.listedFolder()).filePath(name);
+        // Folders (and names gone meanwhile) are not files to send.
+        if (QFileInfo(path).isFile()) paths << path;
+    }
+    return paths;
+}
+
+void PublishCommands::filesPublish()
+{
+    const AppSettings settings = m_services.settings();
+    if (!prepareSelection(settings, m_services.target.target())) return;
+    if (!confirmConfigFiles(false)) return;
+    prepareProgress();
+    startUpload(selectedPaths(), false, true);
+    m_services.workspace.refreshList();
+}
+
+void PublishCommands::diskImagePublish()
+{
+    const AppSettings settings = m_services.settings();
+    const Target target = m_services.target.target();
+    if (!prepareSelection(settings, target)) return;
+    QString message =
+        QStringLiteral("File names must not be longer than 8.3 format. The following file names are invalid:\n");
+    const QStringList names = m_services.workspace.selectedNames();
+    if (!checkShortNames(names, message)) {
+        info(message);
+        return;
+    }
+    if (!confirmConfigFiles(false)) return;
+    prepareProgress();
+    if (!m_buildImage) {
+        m_services.progress.addStatusLine(QStringLiteral("Disk images cannot be built in this build."));
+        m_services.progress.setKeepOpen(true);
+        m_services.progress.setFinished();
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_imagePath).absolutePath());
+    QFile::remove(m_imagePath);
+    const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
+    if (m_buildImage(m_imagePath, names, size))
+        startUpload({m_imagePath}, false, false);
+    m_services.workspace.refreshList();
+}
+
+void PublishCommands::updateFilesCom()
+{
+    ProjectWorkspace& workspace = m_services.workspace;
+    if (workspace.listedFolder() != workspace.projectFolder()) {
+        info(QStringLiteral("Command work only for files from the project root directory! "));
+        return;
+    }
+    if (workspace.fileNames().isEmpty()) {
+        info(kNoFilesInList);
+        return;
+    }
+    if (workspace.selectedRows().isEmpty()) {
+        info(QStringLiteral("No files are selected! "));
+        return;
+    }
+    prepareProgress();
+    startUpload(selectedPaths(), false, true);
+    workspace.refreshList();
+}
+
+void PublishCommands::firmwareUpgrade(const QString& hexFile)
+{
+    const Target target = m_services.target.target();
+    const AppSettings settings = m_services.settings();
+    if (target.portIndex < 0) {
+        MessageRequest request;
+        request.text = kNoPort;
+        request.icon = MsgIcon::Warning;
+        request.fromWorker = true; // no owner window
+        m_services.box.ask(request);
+        return;
+    }
+    const QString path = hexFile.isEmpty() ? firmwarePath() : hexFile;
+    if (path.isEmpty()) {
+        m_services.box.show(QStringLiteral("Please select hardware type first"), MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        info(QStringLiteral("File %1 does not exist.\nCan't upgrade hardware.").arg(path));
+        return;
+    }
+    file.close();
+    UploadJob job;
+    job.firmware = true;
+    job.comPort = target.portIndex;
+    job.paths = {path};
+    job.boardKind = boardKind(target.board);
+    if (target.isArm()) job.interPacketDelay = settings.interpacketDelay;
+    MessageBox& box = m_services.box;
+    ThreadMessageSender& sender = *m_channel;
+    runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, false);
+}
+
+void PublishCommands::formatDisk()
+{
+    const Target target = m_services.target.target();
+    const QString drive = driveWord(target.driveCode());
+    MessageRequest question;
+    question.text = QStringLiteral("Are you sure about formatting the %1 on %2? All the data on %1 will be erased.")
+                        .arg(drive, target.isArm() ? QStringLiteral("Tarvimax") : QStringLiteral("Tarvi"));
+    question.buttons = MsgButtons::YesNo;
+    question.icon = MsgIcon::Question;
+    question.fromWorker = true; // no owner window
+    if (m_services.box.ask(question) != MsgAnswer::Yes) return;
+    m_services.progress.show();
+    m_services.progress.setProgress(0);
+    const QString image = preformattedImagePath();
+    if (!QFileInfo(image).isFile()) {
+        m_services.progress.addStatusLine(
+            QStringLiteral("Cannot format the disk because the preformatted image is missing."));
+        return;
+    }
+    m_deleteAfterUpload = false;
+    startUpload({image}, true, false);
+}
+
+void PublishCommands::copyConfigFiles()
+{
+    OperationState& operation = m_services.operation;
+    ProjectWorkspace& workspace = m_services.workspace;
+    operation.setBusy(true);
+    const QString folder = workspace.projectFolder();
+    bool complete = !folder.isEmpty();
+    for (const char* name : kConfigFiles)
+        complete = complete && QFileInfo(QDir(folder).filePath(QLatin1String(name))).isFile();
+    if (!complete) {
+        m_services.box.show(QStringLiteral("Web server is not configured yet. Please create web server configuration."),
+                            MsgButtons::Ok, MsgIcon::Information);
+        if (folder.isEmpty()) {
+            m_services.box.show(QStringLiteral("Please select directory first"), MsgButtons::Ok, MsgIcon::Error);
+            operation.setBusy(false);
+            return;
+        }
+        if (!m_services.prompts.configure(folder)) {
+            operation.setBusy(false);
+            return;
+        }
+        workspace.refreshList();
+    }
+    m_deleteAfterUpload = false;
+    m_services.progress.show();
+    m_services.progress.setProgress(0);
+    m_services.progress.setKeepOpen(false);
+    QStringList paths;
+    for (const char* name : kConfigFiles)
+        paths << QDir(folder).filePath(QLatin1String(name));
+    startUpload(paths, false, true);
+}
+
+void PublishCommands::startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles)
+{
+    const Target target = m_services.target.target();
+    const AppSettings settings = m_services.settings();
+    ProgressModel& progress = m_services.progress;
+    if (target.portIndex < 0) {
+        progress.addStatusLine(kNoPort);
+        progress.setKeepOpen(true);
+        progress.setFinished();
+        m_services.operation.setBusy(false);
+        return;
+    }
+    UploadJob job;
+    job.deleteAfterUpload = m_deleteAfterUpload;
+    job.fatFiles = fatFiles;
+    job.skipDriveCheck = skipDriveCheck;
+    job.comPort = target.portIndex;
+    job.paths = paths;
+    if (fatFiles) {
+        const qsizetype cut = m_services.workspace.projectFolder().size();
+        for (const QString& path : paths) {
+            QString name = path.mid(cut);
+            name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+            job.relativeNames << name;
+        }
+    }
+    job.boardKind = boardKind(target.board);
+    if (target.isArm()) {
+        // The board loader's frames carry the drive code (4 DataFlash,
+        // 3 MultiMediaCard), not the selector position.
+        job.drive = target.driveCode();
+        job.interPacketDelay = settings.interpacketDelay;
+    }
+    job.preformattedImage = preformattedImagePath();
+    progress.show();
+    MessageBox& box = m_services.box;
+    ThreadMessageSender& sender = *m_channel;
+    runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, true);
+}
+
+void PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
+{
+    // One worker at a time. Joining one that still runs could wait for a
+    // worker that itself waits for this thread.
+    if (m_workerRunning->load()) return;
+    joinWorker();
+    m_workerRunning->store(true);
+    auto running = m_workerRunning;
+    auto run = [body = std::move(body), running] {
+        body();
+        running->store(false);
+    };
+    try {
+        m_worker = m_startThread ? m_startThread(std::move(run)) : std::thread(std::move(run));
+    } catch (const std::system_error&) {
+        m_workerRunning->store(false);
+        logRed("%s", kNoThread.toLatin1().constData());
+        m_services.progress.addStatusLine(kNoThread);
+        m_services.progress.setKeepOpen(true);
+        m_services.progress.setFinished();
+        m_services.operation.setBusy(false);
+        m_services.box.show(kNoThread, MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    if (!waitForStart || m_services.operation.isBusy()) return;
+    // The worker's start report arrives through this thread's event loop.
+    QEventLoop loop;
+    connect(&m_services.operation, &OperationState::busyChanged, &loop, [&loop](bool busy) {
+        if (busy) loop.quit();
+    });
+    loop.exec();
+}
+
+bool PublishCommands::waitForIdle(int timeoutMs)
+{
+    if (m_services.operation.isBusy()) {
+        QEventLoop loop;
+        connect(&m_services.operation, &OperationState::busyChanged, &loop, [&loop](bool busy) {
+            if (!busy) loop.quit();
+        });
+        QTimer timer;
+        if (timeoutMs >= 0) {
+            connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timer.start(timeoutMs);
+        }
+        loop.exec();
+    }
+    if (m_services.operation.isBusy()) return false;
+    joinWorker();
+    return true;
+}
+
+void PublishCommands::joinWorker()
+{
+    if (m_worker.joinable()) m_worker.join();
+}
+
+} // namespace razo

@@ -1,0 +1,114 @@
+#pragma once
+// The serial board commands of the project view: Publish Project (with its
+// dispatch to the FTP and disk-image publishers), Update Files through COM,
+// Firmware Upgrade, Format Disk and Copy Configuration Files. Each runs its
+// checks on the user-interface thread, then starts the upload worker with a
+// snapshot of the settings and the target and returns once the worker has
+// reported its start; the worker's reports come back through the channel.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "core/AppSettings.h"
+#include "core/Target.h"
+
+namespace razo {
+
+class MessageBox;
+class OperationState;
+class ProgressModel;
+class ProjectWorkspace;
+class PublishPrompts;
+class TargetState;
+class ThreadMessageChannel;
+class ThreadMessageHandler;
+class ThreadMessageSender;
+
+struct PublishServices {
+    ProjectWorkspace& workspace;
+    const TargetState& target;
+    OperationState& operation;
+    ProgressModel& progress;
+    MessageBox& box;
+    PublishPrompts& prompts;
+    // Where Firmware/ and FormattedDiskImages/ are.
+    QString programFolder;
+    // A copy of the settings as they are when a command starts.
+    std::function<AppSettings()> settings;
+};
+
+class PublishCommands : public QObject {
+    Q_OBJECT
+public:
+    // Builds an 8051 disk image of the selected names at `imagePath`,
+    // reporting status lines; true when the image holds them all.
+    using DiskImageBuilder = std::function<bool(const QString& imagePath, const QStringList& names, qint64 sizeBytes)>;
+    // Starts the FTP publish: whole project, or the selected files only.
+    using FtpPublisher = std::function<void(bool wholeProject)>;
+    // Runs a worker body on a new thread (tests make it fail).
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    explicit PublishCommands(PublishServices services, QObject* parent = nullptr);
+    ~PublishCommands() override;
+
+    void setDiskImageBuilder(DiskImageBuilder builder) { m_buildImage = std::move(builder); }
+    void setFtpPublisher(FtpPublisher publisher) { m_publishFtp = std::move(publisher); }
+    void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
+    // Where the 8051 disk image is built ("DiskImage/image.bin" in the user's cache).
+    void setDiskImagePath(const QString& path) { m_imagePath = path; }
+
+    void publishProject();
+    void updateFilesCom();
+    // `hexFile` replaces the firmware file of the table (command line).
+    void firmwareUpgrade(const QString& hexFile = {});
+    void formatDisk();
+    void copyConfigFiles();
+
+    // Makes an upload job of `paths` and starts the worker; returns once it
+    // has reported its start (or could not be started).
+    void startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles);
+
+    // The channel the workers report through (the FTP worker uses it too).
+    ThreadMessageSender& sender();
+    bool deleteAfterUpload() const { return m_deleteAfterUpload; }
+    // Full path of the preformatted image for the current target and disk size.
+    QString preformattedImagePath() const;
+    // Full path of the firmware file for the current target; empty when the
+    // 8051 board has no drive chosen.
+    QString firmwarePath() const;
+
+    // Waits (with events flowing) until the running worker has ended; true
+    // when it ended within `timeoutMs` (negative: no limit).
+    bool waitForIdle(int timeoutMs = -1);
+
+private:
+    void filesPublish();
+    void diskImagePublish();
+    // The shared first checks: list not empty, a selection (asking when
+    // there is none), the size. False stops the command.
+    bool prepareSelection(const AppSettings& settings, const Target& target);
+    bool confirmConfigFiles(bool withFtp);
+    void prepareProgress();
+    QStringList selectedPaths() const;
+    void runWorker(std::function<void()> body, bool waitForStart);
+    void joinWorker();
+    void info(const QString& text);
+
+    PublishServices m_services;
+    std::unique_ptr<ThreadMessageHandler> m_handler;
+    std::unique_ptr<ThreadMessageChannel> m_channel;
+    DiskImageBuilder m_buildImage;
+    FtpPublisher m_publishFtp;
+    ThreadStarter m_startThread;
+    QString m_imagePath;
+    std::thread m_worker;
+    // Set from the worker's start until its body has returned.
+    std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);
+    bool m_deleteAfterUpload = true;
+};
+
+} // namespace razo

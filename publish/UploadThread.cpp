@@ -1,0 +1,168 @@
+#include "publish/UploadThread.h"
+
+#include <QFile>
+#include <thread>
+
+#include "core/ActivityLog.h"
+#include "platform/MessageBox.h"
+#include "publish/CallbackFunc.h"
+#include "publish/ProgressRangeTable.h"
+#include "publish/TextMessageQueue.h"
+#include "publish/ThreadMessage.h"
+#include "tessel/tessel.h"
+#include "varnik/varnik.h"
+
+namespace razo {
+
+namespace {
+
+constexpr int kBoardMcs51 = 1;
+// The board loader's answer when the volume is not formatted.
+constexpr int kVolumeNotReady = 2145;
+
+const char kFormatQuestion[] = "The target disk is not formatted. Do you want to format it?\r\n"
+                               "IMPORTANT: All the data on target disk will be erased.";
+
+class Upload {
+public:
+    Upload(UploadJob job, ThreadMessageSender& sender, MessageBox& box)
+        : m_job(std::move(job)), m_sender(sender), m_box(box), m_binding(sender, m_queue, m_ranges)
+    {
+        m_settings.comm.port = m_job.comPort;
+        m_settings.comm.baud = 19200;
+        m_settings.comm.dataBits = 8;
+    }
+
+    void run()
+    {
+        logRed("UploadThread started.");
+        m_sender.send(ThreadMessage::start());
+        if (m_job.boardKind != kBoardMcs51 && !m_job.skipDriveCheck && !m_job.firmware && !checkDisk()) {
+            endRun();
+            return;
+        }
+        sendFiles();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kUploadEndPauseMs));
+        if (!m_job.fatFiles && !m_job.firmware && m_job.deleteAfterUpload) {
+            for (const QString& path : m_job.paths)
+                QFile::remove(path);
+        }
+        endRun();
+    }
+
+private:
+    void status(const char* text) { m_sender.send(ThreadMessage::status(QString::fromLatin1(text))); }
+
+    void endRun()
+    {
+        logGray("Sending ID_THREAD_END");
+        m_sender.send(ThreadMessage::end());
+    }
+
+    void armWords()
+    {
+        m_settings.driveType = m_job.drive;
+        m_settings.interPacketDelay = m_job.interPacketDelay;
+    }
+
+    // True when the files may be sent.
+    bool checkDisk()
+    {
+        status("Check hard drive status...");
+        armWords();
+        const int result = VARNIK_HDD_VerifyVolume(&m_settings, CallbackFunc);
+        if (result == 0) {
+            status("Hard drive is ready.");
+            return true;
+        }
+        if (result == kVolumeNotReady) {
+            status("Hard drive is not ready. Try to format it.");
+            MessageRequest question;
+            question.text = QString::fromLatin1(kFormatQuestion);
+            question.buttons = MsgButtons::YesNo;
+            question.icon = MsgIcon::Question;
+            question.fromWorker = true;
+            if (m_box.ask(question) != MsgAnswer::Yes) return false;
+            return formatDisk();
+        }
+        m_sender.send(ThreadMessage::error(result));
+        status("Communication error.");
+        return false;
+    }
+
+    bool formatDisk()
+    {
+        status("Formatting target drive...");
+        m_ranges.clear();
+        armWords();
+        logGray("VARNIK_HDD_Download called.");
+        const QByteArray image = QFile::encodeName(m_job.preformattedImage);
+        if (const int result = VARNIK_HDD_Download(&m_settings, image.constData(), CallbackFunc); result != 0) {
+            m_sender.send(ThreadMessage::error(result));
+            status("Hard drive was not formatted.");
+            status("Razoziraz cannot continue. Project publishing is stopped.");
+            return false;
+        }
+        status("Hard drive was formatted successfully.");
+        return true;
+    }
+
+    void sendFiles()
+    {
+        m_ranges.split(int(m_job.paths.size()));
+        m_ranges.setCurrentFile(0);
+        for (qsizetype i = 0; i < m_job.paths.size(); ++i) {
+            if (m_sender.askCancel()) break;
+            m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
+            const int result = sendOne(i);
+            if (result != 0) {
+                logRed("Loader return error: %d", result);
+                m_sender.send(ThreadMessage::error(result));
+                break;
+            }
+        }
+    }
+
+    int sendOne(qsizetype index)
+    {
+        const QByteArray path = QFile::encodeName(m_job.paths[index]);
+        if (m_job.boardKind == kBoardMcs51) {
+            if (m_job.firmware) {
+                logGray("TESSEL_Download called.");
+                return TESSEL_Download(&m_settings, path.constData(), CallbackFunc);
+            }
+            logGray("TESSEL_HDD_Download called.");
+            return TESSEL_HDD_Download(&m_settings, path.constData(), CallbackFunc);
+        }
+        armWords();
+        if (m_job.fatFiles) {
+            logGray("VARNIK_HDD_DownloadToFAT called.");
+            const QByteArray name = QFile::encodeName(m_job.relativeNames.value(index));
+            return VARNIK_HDD_DownloadToFAT(&m_settings, path.constData(), name.constData(), CallbackFunc);
+        }
+        if (m_job.firmware) {
+            logGray("VARNIK_Download called.");
+            return VARNIK_Download(&m_settings, path.constData(), CallbackFunc);
+        }
+        logGray("VARNIK_HDD_Download called.");
+        return VARNIK_HDD_Download(&m_settings, path.constData(), CallbackFunc);
+    }
+
+    UploadJob m_job;
+    ThreadMessageSender& m_sender;
+    MessageBox& m_box;
+    TextMessageQueue m_queue;
+    ProgressRangeTable m_ranges;
+    CallbackBinding m_binding;
+    LoaderSettings m_settings{};
+};
+
+} // namespace
+
+void UploadThread(UploadJob job, ThreadMessageSender& sender, MessageBox& box)
+{
+    Upload upload(std::move(job), sender, box);
+    upload.run();
+}
+
+} // namespace razo
