@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,6 +45,31 @@ int freeLoopbackPort()
         port = ntohs(address.sin_port);
     ::close(fd);
     return port;
+}
+
+int openConnectionsTo(int port)
+{
+    // The socket inodes this process holds...
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char buffer[128] = {};
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), buffer, sizeof buffer - 1);
+        const QByteArray target(buffer, length > 0 ? length : 0);
+        if (target.startsWith("socket:[")) inodes.insert(target.mid(8, target.size() - 9));
+    }
+    // ...against the connection table: remote 127.0.0.1:port, any state but
+    // TIME_WAIT (06) and CLOSE (07).
+    QFile table(QStringLiteral("/proc/self/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray remote = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    int count = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 10 || fields[2] != remote || fields[3] == "06" || fields[3] == "07") continue;
+        if (inodes.contains(fields[9])) ++count;
+    }
+    return count;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int ms)

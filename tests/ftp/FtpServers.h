@@ -10,6 +10,9 @@
 // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
 int freeLoopbackPort();
 
+// TCP connections of this process to 127.0.0.1:`port` that are still open.
+int openConnectionsTo(int port);
+
 // Waits up to `ms` for `condition`, keeping the Qt event loop running.
 bool waitUntil(const std::function<bool()>& condition, int ms);
 
