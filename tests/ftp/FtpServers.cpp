@@ -174,13 +174,14 @@ VsftpdServer::VsftpdServer()
     }
     file.close();
     m_process.start(QString::fromLatin1(kVsftpd), {configPath});
+    m_process.waitForStarted(5000);
     QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        if (m_process.state() == QProcess::Running && acceptsConnections(port)) {
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        if (acceptsConnections(port)) {
             m_port = port;
             return;
         }
-        QThread::msleep(20);
+        m_process.waitForFinished(20);
     }
     m_error = QStringLiteral("vsftpd did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
 }
