@@ -43,7 +43,8 @@ FtpPublisher::~FtpPublisher()
     // serving reports until it has ended (the stop flag ends it soon).
     while (!m_done->load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, kCancelWatchMs);
-    m_worker.join();
+    // The worker's end may have been handled while events flowed.
+    if (m_worker.joinable()) m_worker.join();
 }
 
 void FtpPublisher::info(const QString& text) { m_services.box.show(text, MsgButtons::Ok, MsgIcon::None); }
@@ -64,25 +65,19 @@ void FtpPublisher::publishProject()
 {
     if (isRunning() && !m_done->load()) return;
     ProjectWorkspace& workspace = m_services.workspace;
-    OperationState& operation = m_services.operation;
-    operation.setBusy(true);
     if (workspace.fileNames().isEmpty()) {
         info(kNoFilesInList);
-        operation.setBusy(false);
         return;
     }
     workspace.selectAll();
     if (!workspace.selectionFits(m_services.target.target(), m_services.settings().diskSize)) {
         info(kTooBig);
-        operation.setBusy(false);
         return;
     }
     QString message;
     if (!checkConfigFilesSelected(workspace.selectedNames(), true, message)
-        && m_services.box.show(message, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) {
-        operation.setBusy(false);
+        && m_services.box.show(message, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
-    }
     start(makeJob(true));
 }
 
@@ -90,16 +85,12 @@ void FtpPublisher::updateFiles()
 {
     if (isRunning() && !m_done->load()) return;
     ProjectWorkspace& workspace = m_services.workspace;
-    OperationState& operation = m_services.operation;
-    operation.setBusy(true);
     if (workspace.listedFolder() != workspace.projectFolder()) {
         info(kNotRootFolder);
-        operation.setBusy(false);
         return;
     }
     if (workspace.fileNames().isEmpty() || workspace.selectedRows().isEmpty()) {
         info(workspace.fileNames().isEmpty() ? kNoFilesInList : kNoFilesSelected);
-        operation.setBusy(false);
         return;
     }
     start(makeJob(false));
@@ -109,6 +100,9 @@ void FtpPublisher::start(const FtpJob& job)
 {
     // A worker that has sent its end may not have been joined yet.
     if (m_worker.joinable()) m_worker.join();
+    // Busy from here to the end of the run: no second board command while
+    // the worker starts (its start report sets it again).
+    m_services.operation.setBusy(true);
     m_services.progress.setKeepOpen(false);
     m_services.progress.clearCancel();
     auto stop = std::make_shared<std::atomic<bool>>(false);
