@@ -94,7 +94,10 @@ TEST(SelectedFilesRun, UploadsTheSelectionOnlyAndSkipsAFolderWithoutALine)
     ASSERT_TRUE(project.writeStandard());
 
     FtpJob job = ftpJob(server.port(), BoardFtpServer::kUser, BoardFtpServer::kPassword, project.path(), false);
-    job.selectedNames = {QStringLiteral("h.txt"), QStringLiteral("img"), QStringLiteral("a.txt")};
+    // A name that needs quoting in a URL goes up as it is.
+    project.write(QStringLiteral("odd name #1%.txt"), "odd");
+    job.selectedNames = {QStringLiteral("h.txt"), QStringLiteral("img"), QStringLiteral("a.txt"),
+                         QStringLiteral("odd name #1%.txt")};
     FtpRunHarness harness;
     EXPECT_EQ(harness.run(job), kFtpRunDone);
 
@@ -103,11 +106,13 @@ TEST(SelectedFilesRun, UploadsTheSelectionOnlyAndSkipsAFolderWithoutALine)
                                              QStringLiteral("Copying file [h.txt]: OK")}
                                  + kHideLines
                                  + QStringList{QStringLiteral("Copying file [a.txt]: OK"),
+                                               QStringLiteral("Copying file [odd name #1%.txt]: OK"),
                                                QStringLiteral("Closing connection..."),
                                                QStringLiteral("Closed.\r\n")};
     EXPECT_EQ(harness.lines, expected);
     EXPECT_EQ(readFile(server.rootFile(QStringLiteral("old.txt"))), "old");
     EXPECT_EQ(readFile(server.rootFile(QStringLiteral("a.txt"))), "alpha");
+    EXPECT_EQ(readFile(server.rootFile(QStringLiteral("odd name #1%.txt"))), "odd");
     EXPECT_FALSE(harness.reports.contains(ID_THREAD_ERROR));
 }
 
