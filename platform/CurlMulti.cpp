@@ -1,5 +1,6 @@
 #include "platform/CurlMulti.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace razo {
@@ -43,6 +44,11 @@ CurlError CurlMulti::run(CurlEasy& easy, const std::atomic<bool>* stop)
 
     CurlError outcome;
     bool finished = false;
+    // Right after activity the next step is usually due at once, but curl
+    // 7.88 does not always say so (between an FTP passive reply and the data
+    // connection it waits on nothing): look again soon, backing off to
+    // kPollMs while nothing happens.
+    int waitMs = 1;
     while (!finished) {
         int running = 0;
         if (const CURLMcode code = curl_multi_perform(m_handle, &running); code != CURLM_OK) {
@@ -61,10 +67,12 @@ CurlError CurlMulti::run(CurlEasy& easy, const std::atomic<bool>* stop)
             outcome = {curlErrorCode(CURLE_ABORTED_BY_CALLBACK), "stopped by the user"};
             break;
         }
-        if (const CURLMcode code = curl_multi_poll(m_handle, nullptr, 0, kPollMs, nullptr); code != CURLM_OK) {
+        int events = 0;
+        if (const CURLMcode code = curl_multi_poll(m_handle, nullptr, 0, waitMs, &events); code != CURLM_OK) {
             outcome = multiError(code);
             break;
         }
+        waitMs = events ? 1 : std::min(waitMs * 2, kPollMs);
     }
     // Removing an unfinished transfer makes curl drop its connection.
     curl_multi_remove_handle(m_handle, easy.get());
