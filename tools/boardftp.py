@@ -17,9 +17,13 @@ import argparse
 import os
 import sys
 
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
-from pyftpdlib.servers import FTPServer
+try:
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+    from pyftpdlib.servers import FTPServer
+except ImportError:
+    sys.exit("boardftp.py needs pyftpdlib: apt-get install python3-pyftpdlib, "
+             "and run it with /usr/bin/python3")
 
 
 def main():

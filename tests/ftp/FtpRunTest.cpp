@@ -237,3 +237,27 @@ TEST(ServerAddress, ARunConnectsToTheProjectsIpInsteadOfAnUnreachableHost)
     EXPECT_EQ(harness.lines.value(0), QStringLiteral("Connecting to FTP Server at 127.0.0.1"));
     EXPECT_EQ(readFile(server.rootFile(QStringLiteral("config.txt"))), "ip:127.0.0.1\n");
 }
+
+// A local name with a line break must not smuggle a second command onto the
+// control connection.
+TEST(UnsafeNames, ALineBreakInANameFailsThatFileOnly)
+{
+    BoardFtpServer server;
+    START_SERVER(server);
+    server.writeRootFile(QStringLiteral("keep.txt"), "keep");
+    FtpProject project;
+    const QString evil = QStringLiteral("x\r\nDELE keep.txt");
+    project.write(evil, "evil");
+    ASSERT_FALSE(setHiddenOnly(project.path() + QLatin1Char('/') + evil));
+    project.write(QStringLiteral("a.txt"), "alpha");
+
+    FtpJob job = ftpJob(server.port(), BoardFtpServer::kUser, BoardFtpServer::kPassword, project.path(), false);
+    job.selectedNames = {evil, QStringLiteral("a.txt")};
+    FtpRunHarness harness;
+    EXPECT_EQ(harness.run(job), kFtpRunDone);
+    EXPECT_TRUE(harness.lines.contains(QStringLiteral("Copying file [%1]: FAILED").arg(evil)));
+    EXPECT_TRUE(harness.lines.contains(QStringLiteral("Copying file [a.txt]: OK")));
+    EXPECT_EQ(readFile(server.rootFile(QStringLiteral("keep.txt"))), "keep");
+    EXPECT_TRUE(server.hidden().isEmpty());
+    EXPECT_TRUE(harness.reports.contains(ID_THREAD_ERROR));
+}
