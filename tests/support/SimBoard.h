@@ -15,6 +15,7 @@ public:
     SimBoard& operator=(const SimBoard&) = delete;
 
     bool running() const { return !m_device.empty(); }
+    pid_t pid() const { return m_pid; }
     const std::string& device() const { return m_device; }
     std::string flashPath() const { return m_dir + "/flash.bin"; }
     std::string diskPath() const { return m_dir + "/disk.img"; }
