@@ -23,25 +23,11 @@ constexpr int kCom = 41;
 
 Target armTarget(Drive drive = Drive::DataFlash) { return {Board::Arm, kCom - 1, drive == Drive::Mmc ? 1 : 0, drive}; }
 
-// A board whose 1 MB disk is already formatted.
-struct FormattedBoard {
-    std::string image;
-    std::unique_ptr<SimBoard> sim;
-    explicit FormattedBoard(std::vector<std::string> extra = {})
-    {
-        char pattern[] = "/tmp/razo-publish-XXXXXX";
-        image = std::string(mkdtemp(pattern)) + "/disk.img";
-        test::makeFatImage(image);
-        extra.insert(extra.begin(), {"--disk", image});
-        sim = std::make_unique<SimBoard>(kCom, extra);
-    }
-};
-
 } // namespace
 
 TEST(FilesPublish, SelectedFilesArriveAndHiddenStaysHidden)
 {
-    FormattedBoard board;
+    test::FormattedBoard board(kCom);
     ASSERT_TRUE(board.sim->running());
     test::PublishStack stack(armTarget());
     stack.project({"index.htm", "secret.txt", "style.css"});
@@ -122,7 +108,7 @@ TEST(FilesPublish, NoPortKeepsTheDialogOpen)
 TEST(FilesPublish, LoaderErrorOnTheSecondFileStopsTheRun)
 {
     // The board refuses the second file's info frame.
-    FormattedBoard board({"--fault", "status:fileinfo:2+1@1"});
+    test::FormattedBoard board(kCom, {"--fault", "status:fileinfo:2+1@1"});
     ASSERT_TRUE(board.sim->running());
     test::PublishStack stack(armTarget());
     stack.project({"a.htm", "b.htm", "c.htm"});
@@ -141,7 +127,7 @@ TEST(FilesPublish, LoaderErrorOnTheSecondFileStopsTheRun)
 
 TEST(FilesPublish, StopBetweenFilesEndsTheRunWithoutError)
 {
-    FormattedBoard board;
+    test::FormattedBoard board(kCom);
     test::PublishStack stack(armTarget());
     stack.project({"a.htm", "b.htm", "c.htm"});
     stack.workspace.setSelectedNames({"a.htm", "b.htm", "c.htm"});
@@ -161,7 +147,7 @@ TEST(FilesPublish, StopBetweenFilesEndsTheRunWithoutError)
 
 TEST(FilesPublish, PortVanishingMidRunEndsWithAnError)
 {
-    FormattedBoard board;
+    test::FormattedBoard board(kCom);
     test::PublishStack stack(armTarget());
     stack.project({"a.htm", "b.htm", "c.htm"});
     stack.workspace.setSelectedNames({"a.htm", "b.htm", "c.htm"});

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "config/WebServerConfig.h"
+#include "tests/support/SimBoard.h"
 
 using namespace razo;
 
@@ -115,6 +116,26 @@ QByteArray pattern(int length, int seed)
     for (int i = 0; i < length; ++i)
         bytes[i] = char((i * 7 + seed) & 0xFF);
     return bytes;
+}
+
+} // namespace test
+
+namespace test {
+
+FormattedBoard::FormattedBoard(int com, std::vector<std::string> extraArgs)
+{
+    char pattern[] = "/tmp/razo-publish-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    image = std::string(dir ? dir : "/tmp") + "/disk.img";
+    makeFatImage(image);
+    extraArgs.insert(extraArgs.begin(), {"--disk", image});
+    sim = std::make_unique<SimBoard>(com, extraArgs);
+}
+
+FormattedBoard::~FormattedBoard()
+{
+    sim.reset();
+    QDir(QFileInfo(QString::fromStdString(image)).absolutePath()).removeRecursively();
 }
 
 } // namespace test

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
@@ -69,5 +71,19 @@ namespace test {
 void writeIntelHex(const QString& path, quint32 address, const QByteArray& bytes);
 // Bytes 0, 1, 2, ... of a given length (a recognisable pattern).
 QByteArray pattern(int length, int seed = 0);
+
+} // namespace test
+
+class SimBoard;
+
+namespace test {
+
+// A simulated ARM board on COM `com` whose 1 MB disk is already formatted.
+struct FormattedBoard {
+    explicit FormattedBoard(int com, std::vector<std::string> extraArgs = {});
+    ~FormattedBoard();
+    std::string image;
+    std::unique_ptr<SimBoard> sim;
+};
 
 } // namespace test
