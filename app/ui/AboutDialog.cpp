@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppConstants.h"
+#include "platform/ui/WindowWidth.h"
 
 namespace razo {
 
@@ -28,6 +29,8 @@ AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, Q
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    // Its two short lines alone make a box whose caption the title bar cuts.
+    setMinimumWidth(widthShowingCaption(windowTitle()));
 }
 
 QString AboutDialog::versionText() const { return m_version->text(); }

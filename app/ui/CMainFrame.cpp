@@ -119,10 +119,12 @@ void CMainFrame::buildToolBar()
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    action(ID_FILE_NEW)->setIcon(icon(QStyle::SP_FileIcon));
+    // A page of lines: the plain file icon is drawn so pale that it looks
+    // disabled. Configuration takes the information sign in turn.
+    action(ID_FILE_NEW)->setIcon(icon(QStyle::SP_FileDialogDetailedView));
     action(ID_PROJECT_ADD_FILES)->setIcon(icon(QStyle::SP_FileDialogNewFolder));
     action(ID_PROJECT_PUBLISH)->setIcon(icon(QStyle::SP_ArrowUp));
-    action(ID_PROJECT_CONFIGURATION)->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    action(ID_PROJECT_CONFIGURATION)->setIcon(icon(QStyle::SP_FileDialogInfoView));
     m_toolBar->addAction(action(ID_FILE_NEW));
     m_toolBar->addAction(action(ID_PROJECT_ADD_FILES));
     m_toolBar->addSeparator();

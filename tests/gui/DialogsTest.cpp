@@ -1,12 +1,18 @@
-// The dialogs: options, web-server configuration, new project and new file.
+// The dialogs: options, web-server configuration, new project, new file, the
+// file dialog of Add Files, message boxes and the About box.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
@@ -15,7 +21,10 @@
 #include "tests/gui/GuiTestEnv.h"
 #include "project/ui/NewFileDialog.h"
 #include "project/ui/NewProjectDialog.h"
+#include "app/ui/AboutDialog.h"
 #include "app/ui/OptionsDialog.h"
+#include "platform/ui/QtMessageBox.h"
+#include "project/ui/QtProjectPrompts.h"
 #include "core/AppSettings.h"
 #include "core/RecentProjects.h"
 #include "config/WebServerConfig.h"
@@ -34,6 +43,52 @@ QByteArray readFile(const QString& path)
 
 const char* const kConfigFiles[] = {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"};
 
+// The least a title bar needs for `caption`: the text in a bold title font
+// and about a hundred pixels for the window's icon and buttons.
+int titleBarWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 100;
+}
+
+// The label a form layout of `dialog` shows beside `field`.
+QLabel* formLabel(const QWidget& dialog, QWidget* field)
+{
+    for (QFormLayout* form : dialog.findChildren<QFormLayout*>())
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+            return label;
+    return nullptr;
+}
+
+// The names a file dialog lists, once its folder has been read.
+QStringList listedNames(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!view)
+        return {};
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
+// Switches the whole program to a font of `points` for the life of the object.
+class FontSize {
+public:
+    explicit FontSize(qreal points) : m_old(QApplication::font())
+    {
+        QFont font = m_old;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~FontSize() { QApplication::setFont(m_old); }
+
+private:
+    QFont m_old;
+};
+
 } // namespace
 
 class DialogsTest : public QObject {
@@ -51,8 +106,13 @@ private slots:
     void configurationCancelWritesNothing();
     void configurationFailedWriteKeepsDialogOpen();
     void configurationTabOrderFollowsTheFields();
+    void configurationLabelsShowWholeAtAnyFontSize();
     void newProjectDialog();
     void newFileDialog();
+    void addFilesAllFilesMatchesNamesWithoutADot();
+    void messageBoxShowsItsCaption();
+    void messageBoxKeepsPathLinesWhole();
+    void aboutBoxShowsItsCaption();
 };
 
 void DialogsTest::optionsOkChecks_data()
@@ -415,6 +475,105 @@ void DialogsTest::newFileDialog()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.typeIndex(), 2);
     QCOMPARE(dialog.name(), QStringLiteral("index"));
+}
+
+void DialogsTest::configurationLabelsShowWholeAtAnyFontSize()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("labels", {});
+    for (qreal points : {9.0, 16.0, 24.0}) {
+        const FontSize size(points);
+        CWebServerConfigDlg dialog(folder);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            QLabel* label = formLabel(dialog, edit);
+            QVERIFY2(label, qPrintable(edit->objectName()));
+            const QRect labelBox(label->mapTo(&dialog, QPoint()), label->size());
+            const QRect editBox(edit->mapTo(&dialog, QPoint()), edit->size());
+            // The whole text fits the label, and the label ends before its edit.
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+            QVERIFY2(!labelBox.intersects(editBox), qPrintable(label->text()));
+            QVERIFY2(dialog.rect().contains(editBox), qPrintable(edit->objectName()));
+        }
+    }
+}
+
+void DialogsTest::addFilesAllFilesMatchesNamesWithoutADot()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("add", {{"Makefile", 1}, {"index.asp", 1}, {"notes.txt", 1}});
+    const auto dialog = QtProjectPrompts::addFilesDialog(nullptr, folder, ProjectTexts::addFilesFilter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    // The user sees the filters as written, "All Files (*.*)" chosen ...
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    QCOMPARE(shown, (QStringList{"ASP files (*.asp)", "HTML header files (*.html)", "Text files (*.txt)",
+                                 "All Files (*.*)"}));
+    QCOMPARE(types->currentText(), QStringLiteral("All Files (*.*)"));
+    // ... which lists every file, a name without a dot too.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QTRY_COMPARE(listedNames(*dialog), (QStringList{"Makefile", "index.asp", "notes.txt"}));
+    dialog->selectNameFilter(dialog->nameFilters().value(0));
+    QTRY_COMPARE(listedNames(*dialog), QStringList{"index.asp"});
+}
+
+void DialogsTest::messageBoxShowsItsCaption()
+{
+    GuiTestEnv env;
+    for (qreal points : {9.0, 20.0}) {
+        const FontSize size(points);
+        const auto box = QtMessageBox::createBox(MessageRequest{QStringLiteral("No files in list! ")}, nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tarvimax Razoziraz"));
+        QVERIFY2(box->width() >= titleBarWidth(box->windowTitle()), qPrintable(QString::number(box->width())));
+    }
+}
+
+void DialogsTest::messageBoxKeepsPathLinesWhole()
+{
+    GuiTestEnv env;
+    const QString source = QStringLiteral("/home/user/web-sites/tarvi-demo/images/summer-holiday-photo-large.jpg");
+    const QString target = QStringLiteral("/home/user/Projects/my site/images/summer-holiday-photo-large.jpg");
+    const QStringList texts = {
+        ProjectTexts::cannotCopyFile.arg(source, target),
+        ProjectTexts::cannotRename.arg(QStringLiteral("File exists"), source, target),
+    };
+    for (const QString& text : texts) {
+        MessageRequest request{text};
+        request.icon = MsgIcon::Warning;
+        const auto box = QtMessageBox::createBox(request, nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        // Every line holding a path fits the label, so none is broken.
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(source) || line.contains(target))
+                QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(line),
+                         qPrintable(line));
+        QVERIFY(box->width() <= box->screen()->availableGeometry().width());
+    }
+}
+
+void DialogsTest::aboutBoxShowsItsCaption()
+{
+    GuiTestEnv env;
+    for (qreal points : {9.0, 20.0}) {
+        const FontSize size(points);
+        const auto about = AboutDialog::forApplication(nullptr);
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Tarvimax Razoziraz"));
+        QVERIFY(about->width() >= titleBarWidth(about->windowTitle()));
+    }
 }
 
 QTEST_MAIN(DialogsTest)

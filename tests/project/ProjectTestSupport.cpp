@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QTimer>
 
 #include <sys/xattr.h>
 
@@ -56,11 +56,16 @@ void makeHidden(const QString& path)
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
-    QDeadlineTimer deadline(ms);
+    const QDeadlineTimer deadline(ms);
+    // Sleeps in the event loop until something happens; this timer is what
+    // happens at the deadline, should nothing else.
+    QTimer wake;
+    wake.setSingleShot(true);
     while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return false;
+        wake.start(int(left) + 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
