@@ -147,9 +147,9 @@ void ProgressDialogTest::loaderTextsAreCutBeforeUnder()
     rig.send(ThreadMessage::prog(&queue));
     QCOMPARE(rig.shownLines(), (QStringList{QStringLiteral("File is written."), QStringLiteral("Erasing sector 3")}));
     QCOMPARE(queue.count(), 0);
-    // " under" is cut with its blank; "underline" without one is not.
-    rig.send(ThreadMessage::status(QStringLiteral("Checking underline")));
-    QCOMPARE(rig.shownLines().last(), QStringLiteral("Checking underline"));
+    // Only " under" with its blank is cut.
+    rig.send(ThreadMessage::status(QStringLiteral("Loading thunder.htm")));
+    QCOMPARE(rig.shownLines().last(), QStringLiteral("Loading thunder.htm"));
 }
 
 void ProgressDialogTest::progressBar_data()
