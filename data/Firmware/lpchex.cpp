@@ -131,11 +131,13 @@ int main(int argc, char** argv)
         out << intelHex(bytes);
         if (!out.flush()) {
             std::cerr << "lpchex: cannot write " << temporary << "\n";
+            std::remove(temporary.c_str());
             return 1;
         }
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::cerr << "lpchex: cannot write " << target << "\n";
+        std::remove(temporary.c_str());
         return 1;
     }
     return 0;

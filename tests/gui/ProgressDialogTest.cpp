@@ -6,11 +6,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <memory>
 #include <thread>
 
 #include "config/ui/CWebServerConfigDlg.h"
