@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "publish/ui/DialogUnits.h"
+
 namespace razo {
 
 CNoFilesDlg::CNoFilesDlg(QWidget* parent) : QDialog(parent)
@@ -35,6 +37,7 @@ CNoFilesDlg::CNoFilesDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
+    resize(dialogUnitsToPixels(*this, 262, 60).expandedTo(sizeHint()));
 }
 
 bool CNoFilesDlg::dontShowAgain() const { return m_dontShow->isChecked(); }

@@ -10,17 +10,9 @@
 #include <QVBoxLayout>
 
 #include "publish/ProgressModel.h"
+#include "publish/ui/DialogUnits.h"
 
 namespace razo {
-
-namespace {
-
-// The dialog's size in dialog units, converted with the font's average
-// character width (4 units) and height (8 units).
-constexpr int kWidthUnits = 360;
-constexpr int kHeightUnits = 177;
-
-} // namespace
 
 CProgressDlg::CProgressDlg(ProgressModel& model, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_model(model)
@@ -30,8 +22,7 @@ CProgressDlg::CProgressDlg(ProgressModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Progress"));
     setModal(false);
     buildControls();
-    const QFontMetrics metrics(font());
-    resize(kWidthUnits * metrics.averageCharWidth() / 4, kHeightUnits * metrics.height() / 8);
+    resize(dialogUnitsToPixels(*this, 360, 177));
     followModel();
 }
 
