@@ -24,6 +24,16 @@
 #include "project/ProjectWorkspace.h"
 #include "core/OperationState.h"
 #include "core/TargetState.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "publish/ProgressModel.h"
+#include "publish/PublishCommands.h"
+#include "publish/ui/CProgressDlg.h"
+#include "publish/ui/QtPublishPrompts.h"
+#include <QStandardPaths>
+#include <QDir>
 
 namespace razo {
 
@@ -36,6 +46,7 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoa
     addToolBarBreak(Qt::TopToolBarArea);
     m_view = new CSitepackView(*m_operation, this);
     setCentralWidget(m_view);
+    createPublishing();
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -52,6 +63,26 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoa
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::createPublishing()
+{
+    m_progress = new ProgressModel(appSettings().closeLogWindow != 0, [](bool close) {
+        appSettings().closeLogWindow = close ? 1 : 0;
+        saveSettings();
+    }, this);
+    m_progressDlg = new CProgressDlg(*m_progress, this);
+    m_publishPrompts = std::make_unique<QtPublishPrompts>(this);
+    // Commands read a copy of the settings when they start; the workers see
+    // nothing but the job they are given.
+    m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
+                                                                  *m_progress, messageBox(), *m_publishPrompts,
+                                                                  programFolder(), [] { return appSettings(); }});
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    m_publish->setDiskImagePath(QDir(cache).filePath(QStringLiteral("Harkel/Razoziraz/DiskImage/image.bin")));
+    connect(m_operation, &OperationState::busyChanged, this, [this](bool busy) {
+        if (!busy && m_closePending) close();
+    });
+}
 
 QAction* CMainFrame::makeAction(int command)
 {
@@ -201,6 +232,11 @@ void CMainFrame::installViewCommands()
     setCommandHandler(ID_HELP_OPEN, [] { openHelpPage(); });
     setCommandHandler(ID_APP_ABOUT, [this] { AboutDialog::forApplication(this)->exec(); });
     setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
+    setCommandHandler(ID_PROJECT_PUBLISH, [this] { m_publish->publishProject(); });
+    setCommandHandler(ID_EDIT_UPDATE_COM, [this] { m_publish->updateFilesCom(); });
+    setCommandHandler(ID_TOOLS_FIRMWARE_UPGRADE, [this] { m_publish->firmwareUpgrade(); });
+    setCommandHandler(ID_TOOLS_FORMAT_DISK, [this] { m_publish->formatDisk(); });
+    setCommandHandler(ID_TOOLS_COPY_CONFIG, [this] { m_publish->copyConfigFiles(); });
 }
 
 void CMainFrame::showOptions()
@@ -288,6 +324,15 @@ void CMainFrame::updateLockKeyPanes()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_operation->isBusy()) {
+        // The worker may be waiting for this window (a report or a
+        // question): stop it as STOP does and close when it has ended.
+        logBlack("Closing: stopping the board operation first.");
+        m_closePending = true;
+        m_progress->stop();
+        event->ignore();
+        return;
+    }
     emit closingWithPort(selectedPortIndex());
     QMainWindow::closeEvent(event);
 }
