@@ -142,8 +142,9 @@ bool DriveTable::save(std::string& error) const
         return false;
     }
     const std::string data = text.str();
-    bool written = ::write(fd, data.data(), data.size()) == ssize_t(data.size());
-    written = ::fsync(fd) == 0 && written;
+    // No fsync: the table describes this session's mappings only, and the
+    // rename alone keeps readers from seeing a half-written file.
+    const bool written = ::write(fd, data.data(), data.size()) == ssize_t(data.size());
     if (::close(fd) != 0 || !written) {
         error = systemError("Cannot write", temporary);
         ::unlink(temporary.c_str());
