@@ -1,6 +1,10 @@
 #include "publish/DiskImageLocation.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace razo {
 
@@ -15,6 +19,16 @@ QString temporaryImageFolder()
 QString temporaryImagePath()
 {
     return temporaryImageFolder() + QStringLiteral("/image.bin");
+}
+
+std::error_code prepareTemporaryImage(const QString& imagePath)
+{
+    const QString folder = QFileInfo(imagePath).path();
+    if (!QDir().mkpath(folder))
+        return std::error_code(EACCES, std::generic_category());
+    if (::unlink(QFile::encodeName(imagePath).constData()) != 0 && errno != ENOENT)
+        return std::error_code(errno, std::generic_category());
+    return {};
 }
 
 } // namespace razo

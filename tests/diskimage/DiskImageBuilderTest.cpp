@@ -215,19 +215,25 @@ TEST_F(BuildImage, UnmountIsRetriedWithStatusLines)
 TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
 {
     const QString failing = scratch.script("filedisk", "exit 3");
+    const QString killed = scratch.script("killed-filedisk", "kill -9 $$");
     const QString missing = scratch.at("no-such-filedisk");
+    const QString noExitCode = "Couldn't get process exit code. Process terminated.";
     const struct {
         const char* name;
         QString filedisk;
         QString message;
+        QStringList extraLines;
     } cases[] = {
+        {"killed", killed, noExitCode, {noExitCode}},
         {"exit code", failing,
          "Error executing filedisk.exe. Exit code is 3.\nCommand line is : " + failing + " /mount %1 \"" +
              image + "\" 32768 Z:\n\nThis error may occur if driver {WinDir}\\System32\\drivers\\filedisk.sys "
-                     "cannot be loaded,\nor if you did not restart your computer after installation"},
+                     "cannot be loaded,\nor if you did not restart your computer after installation",
+         {}},
         {"cannot start", missing,
          "Error creating process for filedisk.exe.\nError description : No such file or directory\n"
-         "Command line is : " + missing + " /mount %1 \"" + image + "\" 32768 Z:"},
+         "Command line is : " + missing + " /mount %1 \"" + image + "\" 32768 Z:",
+         {}},
     };
     for (const auto& c : cases) {
         box.clear();
@@ -240,7 +246,7 @@ TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
         builder.setDeviceCounter(devices);
         EXPECT_FALSE(builder.build(image)) << c.name;
         EXPECT_EQ(box.lastText(), c.message.arg(1)) << c.name;
-        EXPECT_EQ(lines, QStringList{"Creating file and mounting disk."}) << c.name;
+        EXPECT_EQ(lines, QStringList{"Creating file and mounting disk."} + c.extraLines) << c.name;
         EXPECT_TRUE(calls().isEmpty()) << c.name;
     }
 }

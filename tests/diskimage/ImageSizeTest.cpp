@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "publish/DiskImageLocation.h"
 #include "publish/DiskImageSize.h"
@@ -73,6 +76,22 @@ TEST(TemporaryImage, LivesInTheUsersCacheFolder)
     qunsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(temporaryImagePath(), QDir::homePath() + QStringLiteral("/.cache/Harkel/Razoziraz/DiskImage/image.bin"));
     qputenv("XDG_CACHE_HOME", saved);
+}
+
+TEST(TemporaryImage, PreparingMakesTheFolderAndRemovesAnOldImage)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("cache/DiskImage/image.bin");
+    EXPECT_FALSE(prepareTemporaryImage(image));
+    EXPECT_TRUE(QFileInfo(QFileInfo(image).path()).isDir());
+    QFile old(image);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    EXPECT_FALSE(prepareTemporaryImage(image));
+    EXPECT_FALSE(QFileInfo::exists(image));
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(prepareTemporaryImage(dir.filePath("file/DiskImage/image.bin")));
 }
 
 TEST(FormatAnswer, FirstMatchingRuleGivesTheLetter)

@@ -56,6 +56,19 @@ TEST(DriveLetters, ReadFromMtoolsConfigurationText)
     EXPECT_EQ(vdrive::definedLetters(text), (std::set<char>{'A', 'C', 'E'}));
 }
 
+TEST(DriveTableFolder, RuntimeFolderElseConfigFolder)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(vdrive::driveTablePath(), runtime.toStdString() + "/razoziraz/drives.mtoolsrc");
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(vdrive::driveTablePath(), config.toStdString() + "/Harkel/Razoziraz/drives/drives.mtoolsrc");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(vdrive::driveTableFolder(), qgetenv("HOME").toStdString() + "/.config/Harkel/Razoziraz/drives");
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("XDG_CONFIG_HOME", config);
+}
+
 TEST_F(VirtualDrives, FreeLetterIsTheHighestUndefinedOne)
 {
     defineUserDrives(QStringLiteral("abcdef"));
@@ -168,10 +181,14 @@ TEST_F(VirtualDrives, FormatterAsksThenFormatsOnlyOnYes)
     EXPECT_NE(run(formatterPath(), {"/FS:FAT", "S:"}, &output, "Y\r\n\r\n"), 0) << "not a virtual drive";
     EXPECT_TRUE(output.contains("Invalid drive specification."));
 
+    EXPECT_EQ(run(formatterPath(), {"--help"}), 0);
     EXPECT_EQ(run(formatterPath(), {"/FS:FAT", "r:"}, &output, "y\r\nweb\r\n"), 0) << output.constData();
     EXPECT_TRUE(output.contains("Volume label (11 characters, ENTER for none)?"));
     QByteArray report;
     EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
+    QByteArray listing;
+    EXPECT_EQ(run("mdir", {"-i", image, "::/"}, &listing), 0);
+    EXPECT_TRUE(listing.contains("Volume in drive : is WEB")) << listing.constData();
     EXPECT_EQ(filedisk({"/umount", "R:"}), 0);
 }
 
