@@ -24,7 +24,6 @@ struct CopyPlan {
     QStringList sources;
     QStringList hidden;
     QStringList system;
-    QStringList readOnly;
 };
 
 int statError(const QString& path, struct stat& info)
@@ -55,8 +54,6 @@ void planAttributes(const QString& source, const QString& target, CopyPlan& plan
         plan.hidden.append(target);
     if (attributes.dosBits & kDosSystem)
         plan.system.append(target);
-    if (attributes.readOnly)
-        plan.readOnly.append(target);
 }
 
 int planFolder(const QString& source, const QString& target, CopyPlan& plan)
@@ -182,9 +179,7 @@ int DriveCopier::copy(const QStringList& items, QChar letter)
         return error;
     if (int error = setAttribute("+h", plan.hidden))
         return error;
-    if (int error = setAttribute("+s", plan.system))
-        return error;
-    return setAttribute("+r", plan.readOnly);
+    return setAttribute("+s", plan.system);
 }
 
 } // namespace razo

@@ -1,9 +1,11 @@
 #pragma once
 // Copies the selected project items onto a virtual drive with mtools: files
 // and whole folder trees (hidden files included), refusing to overwrite, and
-// giving the copies the hidden, system and read-only attributes of their
-// sources. One mcopy for the whole selection and one mattrib per attribute
-// keep the number of processes small.
+// giving the copies the hidden and system attributes of their sources
+// (user.DOSATTRIB). Read-only is not carried: on Linux it only means "no write
+// permission", which would mark every file of a write-protected project (an
+// installed example) read-only on the board. One mcopy for the whole selection
+// and one mattrib per attribute keep the number of processes small.
 //
 // A failure is named by an errno value, which picks the message:
 //   ENOSPC  the disk is full           → "Copy to target drive failed. There is not enough free space."

@@ -72,6 +72,7 @@ TEST_F(BuildImage, HoldsEverySelectedItemWithItsTreeAndHiddenFiles)
         project.write("config.txt", "IP:192.168.0.10\n"),
         project.folder("img"),
         project.write("empty.txt", ""),
+        project.write("boot.sys", "b"),
     };
     project.write("img/a.gif", pattern(3000, 2));
     project.write("img/deep/b.htm", pattern(700, 3));
@@ -81,6 +82,7 @@ TEST_F(BuildImage, HoldsEverySelectedItemWithItsTreeAndHiddenFiles)
     project.write("notselected.htm", "no");
     ASSERT_FALSE(setHiddenOnly(items[2]));
     ASSERT_FALSE(setHiddenOnly(project.at("img/deep/secret.txt")));
+    ASSERT_FALSE(setDosBits(items[5], kDosHidden | kDosSystem));
 
     ASSERT_TRUE(build(items, imageSizeForTarget(Board::Mcs51, Drive::Mmc, 0, 40000))) << box.lastText().toStdString();
 
@@ -94,6 +96,7 @@ TEST_F(BuildImage, HoldsEverySelectedItemWithItsTreeAndHiddenFiles)
         {"config.txt", "IP:192.168.0.10\n"}, {"empty.txt", ""},
         {"img/a.gif", pattern(3000, 2)},     {"img/deep/b.htm", pattern(700, 3)},
         {"img/.hidden.dat", "x"},            {"img/deep/secret.txt", "s"},
+        {"boot.sys", "b"},
     };
     for (const auto& [path, data] : files)
         EXPECT_EQ(fileInImage(image, path), data) << path;
@@ -102,6 +105,9 @@ TEST_F(BuildImage, HoldsEverySelectedItemWithItsTreeAndHiddenFiles)
     EXPECT_TRUE(attributesInImage(image, "config.txt").contains(u'H'));
     EXPECT_TRUE(attributesInImage(image, "img/deep/secret.txt").contains(u'H'));
     EXPECT_FALSE(attributesInImage(image, "index.htm").contains(u'H'));
+    EXPECT_TRUE(attributesInImage(image, "boot.sys").contains(u'H'));
+    EXPECT_TRUE(attributesInImage(image, "boot.sys").contains(u'S'));
+    EXPECT_FALSE(attributesInImage(image, "config.txt").contains(u'S'));
     EXPECT_TRUE(vdrive::lettersInTable().empty()) << "the drive is detached";
 }
 
