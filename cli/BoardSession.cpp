@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -139,8 +138,6 @@ QString BoardSession::setUp()
     m_commands = std::make_unique<PublishCommands>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
                                                                    *m_box, *this, programFolder(),
                                                                    [snapshot] { return snapshot; }});
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    m_commands->setDiskImagePath(QDir(cache).filePath(QStringLiteral("Harkel/Razoziraz/DiskImage/image.bin")));
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
         if (busy) m_ran = true;
     });

@@ -32,7 +32,6 @@
 #include "publish/PublishCommands.h"
 #include "publish/ui/CProgressDlg.h"
 #include "publish/ui/QtPublishPrompts.h"
-#include <QStandardPaths>
 #include <QDir>
 
 namespace razo {
@@ -77,8 +76,6 @@ void CMainFrame::createPublishing()
     m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
                                                                   *m_progress, messageBox(), *m_publishPrompts,
                                                                   programFolder(), [] { return appSettings(); }});
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    m_publish->setDiskImagePath(QDir(cache).filePath(QStringLiteral("Harkel/Razoziraz/DiskImage/image.bin")));
     connect(m_operation, &OperationState::busyChanged, this, [this](bool busy) {
         if (!busy && m_closePending) close();
     });
