@@ -24,5 +24,6 @@ const std::vector<CliCommand>& commandTable();
 // The subcommands.
 extern const CliCommand configCommand;
 extern const CliCommand settingsCommand;
+extern const CliCommand updateCommand;
 
 } // namespace cli

@@ -7,6 +7,7 @@ const std::vector<CliCommand>& commandTable()
     static const std::vector<CliCommand> table = {
         configCommand,
         settingsCommand,
+        updateCommand,
     };
     return table;
 }
