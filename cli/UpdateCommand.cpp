@@ -53,8 +53,9 @@ int download(razo::UpdateAgent& agent, const QString& folder)
         return failure(withDetail(razo::downloadCodeMeaning(saved), agent));
     printOut(agent.installerPath() + QLatin1Char('\n'));
     if (!agent.installerVerified())
-        return failure(QStringLiteral("%1 could not be verified: the description names no digest and the files "
-                                      "did not both come over HTTPS with a verified certificate")
+        return failure(QStringLiteral("%1 could not be verified: the description must come over HTTPS with a "
+                                      "verified certificate, and the installer must match its digest or come "
+                                      "the same way")
                            .arg(agent.installerPath()));
     return kExitOk;
 }
@@ -101,9 +102,9 @@ const CliCommand updateCommand = {
     "  check     prints the newer release and its installer's URL, or that\n"
     "            this version is up to date\n"
     "  download  saves the installer the description names in the folder DIR,\n"
-    "            newer or not, and verifies it: by the description's sha256\n"
-    "            line, or else both files must have come over HTTPS with a\n"
-    "            verified certificate. Nothing is run.\n"
+    "            newer or not, and verifies it: the description must come over\n"
+    "            HTTPS with a verified certificate, and the installer must\n"
+    "            match its sha256 line or come the same way. Nothing is run.\n"
     "  --ca-file trusts the certificates of FILE instead of the system's\n"
     "\n"
     "Exit status: 0 success, 1 no network, the description could not be read,\n"

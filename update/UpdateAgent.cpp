@@ -155,7 +155,9 @@ int UpdateAgent::saveDownload(const QString& url, const QString& folder, const Q
         return code;
     }
     m_installerPath = target;
-    m_installerVerified = hasDigest() || (m_descriptionVerified && result.verifiedHttps);
+    // A digest read over an unverified connection proves nothing: whoever
+    // could change the installer on the way could change the digest too.
+    m_installerVerified = m_descriptionVerified && (hasDigest() || result.verifiedHttps);
     return code;
 }
 

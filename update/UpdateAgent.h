@@ -38,8 +38,8 @@ public:
     bool hasDigest() const { return !m_description.sha256.isEmpty(); }
     // Full path of the saved installer; empty before a successful download.
     const QString& installerPath() const { return m_installerPath; }
-    // The saved installer matched the description's digest, or both files
-    // came over HTTPS with a verified certificate.
+    // The description came over HTTPS with a verified certificate, and the
+    // saved installer matched its digest or came the same way.
     bool installerVerified() const { return m_installerVerified; }
     // curl's or the system's text for the last failure; may be empty.
     const QString& failureDetail() const { return m_detail; }

@@ -18,7 +18,7 @@ enum class UpdateOutcome {
     NoUpdate,        // any check result but "newer": nothing shown
     Declined,        // No to the first question
     DownloadFailed,
-    Unverified,      // saved, but neither digest nor verified HTTPS: not started
+    Unverified,      // saved but not verified (UpdateAgent::installerVerified): not started
     InstallDeclined, // No to the second question; the file stays
     StartFailed,
     Started,         // the installer runs; the main window was asked to close

@@ -100,7 +100,8 @@ TEST_F(UpdateAgentTest, DownloadReplacesAnOlderFileOfTheSameName)
     EXPECT_EQ(m_agent->DownloadUpdate(m_folder.path()), download_code::kSaved);
     EXPECT_EQ(m_agent->installerPath(), m_folder.filePath(QStringLiteral("setup.exe")));
     EXPECT_EQ(readFile(m_agent->installerPath()), installer);
-    EXPECT_TRUE(m_agent->installerVerified());
+    // Whoever could change the installer on plain HTTP could change its digest.
+    EXPECT_FALSE(m_agent->installerVerified());
     EXPECT_EQ(filesIn(m_folder.path()), QStringList{QStringLiteral("setup.exe")});
 }
 
@@ -164,7 +165,7 @@ TEST_F(UpdateAgentTest, PlainHttpWithoutDigestIsSavedButNotVerified)
     EXPECT_EQ(readFile(m_agent->installerPath()), "installer");
 }
 
-TEST(UpdateAgentHttps, VerifiedOnlyWithTheTrustedCertificateAllTheWay)
+TEST(UpdateAgentHttps, VerifiedOnlyWhenTheDescriptionCameOverVerifiedHttps)
 {
     TestWebServer secure(TestWebServer::Scheme::Https);
     ASSERT_TRUE(secure.failure().isEmpty()) << secure.failure().toStdString();
@@ -175,25 +176,31 @@ TEST(UpdateAgentHttps, VerifiedOnlyWithTheTrustedCertificateAllTheWay)
     secure.put(QStringLiteral("setup.exe"), installer);
     plain.put(QStringLiteral("setup.exe"), installer);
     const QString redirectToPlain = secure.url("redirect?to=" + plain.url("setup.exe"));
+    const QByteArray digest = sha256Of(installer);
 
     struct Case {
         const char* name;
+        TestWebServer* descriptionServer;
         QString installerUrl;
+        QByteArray sha256;
         QString caFile;
         int checkCode;
         int downloadCode;
         bool verified;
     };
     const Case cases[] = {
-        {"https throughout", secure.url("setup.exe"), secure.caFile(), check_code::kNewer, download_code::kSaved, true},
-        {"installer over http", plain.url("setup.exe"), secure.caFile(), check_code::kNewer, download_code::kSaved, false},
-        {"redirect to http", redirectToPlain, secure.caFile(), check_code::kNewer, download_code::kNotOpened, false},
-        {"untrusted certificate", secure.url("setup.exe"), QString(), check_code::kNotOpened, 0, false},
+        {"https throughout", &secure, secure.url("setup.exe"), {}, secure.caFile(), check_code::kNewer, download_code::kSaved, true},
+        {"installer over http", &secure, plain.url("setup.exe"), {}, secure.caFile(), check_code::kNewer, download_code::kSaved, false},
+        {"installer over http, digest", &secure, plain.url("setup.exe"), digest, secure.caFile(), check_code::kNewer, download_code::kSaved, true},
+        {"description over http, digest", &plain, plain.url("setup.exe"), digest, secure.caFile(), check_code::kNewer, download_code::kSaved, false},
+        {"description over http, installer https", &plain, secure.url("setup.exe"), {}, secure.caFile(), check_code::kNewer, download_code::kSaved, false},
+        {"redirect to http", &secure, redirectToPlain, {}, secure.caFile(), check_code::kNewer, download_code::kNotOpened, false},
+        {"untrusted certificate", &secure, secure.url("setup.exe"), {}, QString(), check_code::kNotOpened, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        secure.put(QStringLiteral("update.cfg"), describe("4", c.installerUrl));
-        UpdateAgent agent(agentOptions(secure.url("update.cfg"), c.caFile));
+        c.descriptionServer->put(QStringLiteral("update.cfg"), describe("4", c.installerUrl, c.sha256));
+        UpdateAgent agent(agentOptions(c.descriptionServer->url("update.cfg"), c.caFile));
         ASSERT_EQ(agent.CheckForUpdate(), c.checkCode) << agent.failureDetail().toStdString();
         if (c.checkCode != check_code::kNewer)
             continue;

@@ -26,7 +26,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("RAZOZIRAZ_UPDATE_URL"), m_server.url(QStringLiteral("update.cfg")));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"), QStringList{QStringLiteral("update")} + args);
+        process.start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"),
+                      QStringList{QStringLiteral("update")} + args + QStringList{QStringLiteral("--ca-file"), m_server.caFile()});
         CliRun result;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -40,7 +41,7 @@ protected:
         return result;
     }
 
-    TestWebServer m_server;
+    TestWebServer m_server{TestWebServer::Scheme::Https};
     QTemporaryDir m_folder;
 };
 
@@ -81,8 +82,10 @@ TEST_F(UpdateCliTest, DownloadVerifiesAndRunsNothing)
     EXPECT_EQ(result.out, saved + QLatin1Char('\n'));
     EXPECT_TRUE(QFile::exists(saved));
 
-    // Over plain HTTP without a digest the file is kept but the run fails.
-    m_server.put(QStringLiteral("update.cfg"), describe("4", m_server.url(QStringLiteral("setup.sh"))));
+    // An installer over plain HTTP without a digest is kept, but the run fails.
+    TestWebServer plain;
+    plain.put(QStringLiteral("setup.sh"), script);
+    m_server.put(QStringLiteral("update.cfg"), describe("4", plain.url(QStringLiteral("setup.sh"))));
     result = run({QStringLiteral("download"), m_folder.path()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("could not be verified"))) << result.err.toStdString();

@@ -91,15 +91,20 @@ protected:
 
     UpdateOutcome runToEnd(std::initializer_list<MsgAnswer> answers, std::shared_ptr<ProgramLauncher> launcher)
     {
-        UpdateAgentHandle handle = startUpdateAgent(agentOptions(m_server.url("update.cfg")),
+        UpdateAgentHandle handle = startUpdateAgent(options("update.cfg"),
                                                     services(answers, std::move(launcher)));
         EXPECT_TRUE(handle.run()->waitFinished(60s));
         return handle.run()->outcome();
     }
 
+    razo::UpdateAgentOptions options(const char* path) const
+    {
+        return agentOptions(m_server.url(QString::fromLatin1(path)), m_server.caFile());
+    }
+
     QString updateFolder() const { return m_working.filePath(QStringLiteral("Update")); }
 
-    TestWebServer m_server;
+    TestWebServer m_server{TestWebServer::Scheme::Https};
     QTemporaryDir m_working;
     std::shared_ptr<ScriptedMessageBox> m_box;
     std::atomic<int> m_closeRequests{0};
@@ -111,11 +116,10 @@ TEST_F(UpdateFlowTest, EndingTheProgramWhileACheckRunsIsClean)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     m_server.put(QStringLiteral("update.cfg"), "");
-    const QString stall = m_server.url("stall");
     EXPECT_EXIT(
         {
             {
-                UpdateAgentHandle handle = startUpdateAgent(agentOptions(stall), services({}, nullptr));
+                UpdateAgentHandle handle = startUpdateAgent(options("stall"), services({}, nullptr));
                 if (!waitUntil([this] { return m_server.has(QStringLiteral("stall.hit")); }))
                     std::exit(3);
             } // the program drops the handle and ends without waiting
@@ -141,7 +145,7 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
         {"not newer", "3.04.08", true, "setup.deb", {}, UpdateOutcome::NoUpdate, 0, false},
         {"declined", "3.04.09", true, "setup.deb", {MsgAnswer::No}, UpdateOutcome::Declined, 1, false},
         {"download fails", "3.04.09", true, nullptr, {MsgAnswer::Yes}, UpdateOutcome::DownloadFailed, 2, false},
-        {"http without digest", "4", false, "setup.deb", {MsgAnswer::Yes}, UpdateOutcome::Unverified, 2, false},
+        {"https without digest", "4", false, "setup.deb", {MsgAnswer::Yes, MsgAnswer::Yes}, UpdateOutcome::Started, 2, true},
         {"install declined", "4", true, "setup.deb", {MsgAnswer::Yes, MsgAnswer::No}, UpdateOutcome::InstallDeclined, 2, false},
         {"install", "4", true, "setup.deb", {MsgAnswer::Yes, MsgAnswer::Yes}, UpdateOutcome::Started, 2, true},
     };
@@ -154,7 +158,7 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
             offer(c.version, name, installer, c.withDigest);
         else
             m_server.put(QStringLiteral("update.cfg"), describe(c.version, m_server.url(name), sha256Of(installer)));
-        UpdateAgent agent(agentOptions(m_server.url("update.cfg")));
+        UpdateAgent agent(options("update.cfg"));
         auto launcher = std::make_shared<RecordingLauncher>();
         UpdateServices s = services({}, launcher);
         for (MsgAnswer answer : c.answers)
@@ -176,11 +180,6 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
             EXPECT_EQ(asked[1].text, downloadFailedText());
             EXPECT_EQ(asked[1].icon, MsgIcon::Information);
         }
-        if (c.outcome == UpdateOutcome::Unverified) {
-            EXPECT_EQ(asked[1].text, unverifiedDownloadText(path));
-            EXPECT_EQ(asked[1].icon, MsgIcon::Warning);
-            EXPECT_TRUE(QFile::exists(path));
-        }
         if (c.outcome == UpdateOutcome::InstallDeclined || c.outcome == UpdateOutcome::Started) {
             EXPECT_EQ(asked[1].text, installQuestionText(updateFolder()));
             EXPECT_EQ(asked[1].icon, MsgIcon::Question);
@@ -192,6 +191,38 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
         if (c.questions == 0 || c.outcome == UpdateOutcome::Declined) {
             EXPECT_FALSE(QFile::exists(updateFolder()));
         }
+    }
+}
+
+TEST_F(UpdateFlowTest, AnUnverifiedDownloadIsKeptAndNotStarted)
+{
+    // A digest read over plain HTTP, or an installer that came that way
+    // without one: neither is the maker's file for sure.
+    TestWebServer plain;
+    ASSERT_TRUE(plain.failure().isEmpty()) << plain.failure().toStdString();
+    const QByteArray installer("#!/bin/sh\nexit 0\n");
+    plain.put(QStringLiteral("setup.sh"), installer);
+    const QByteArray descriptions[] = {
+        describe("4", plain.url(QStringLiteral("setup.sh")), sha256Of(installer)),
+        describe("4", plain.url(QStringLiteral("setup.sh"))),
+    };
+    const QString path = updateFolder() + QStringLiteral("/setup.sh");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QFile::remove(path);
+        TestWebServer& server = i == 0 ? plain : m_server;
+        server.put(QStringLiteral("update.cfg"), descriptions[i]);
+        auto launcher = std::make_shared<RecordingLauncher>();
+        UpdateAgentHandle handle = startUpdateAgent(agentOptions(server.url(QStringLiteral("update.cfg")), m_server.caFile()),
+                                                    services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
+        ASSERT_TRUE(handle.run()->waitFinished(60s));
+        EXPECT_EQ(handle.run()->outcome(), UpdateOutcome::Unverified);
+        ASSERT_EQ(m_box->count(), 2);
+        EXPECT_EQ(m_box->asked()[1].text, unverifiedDownloadText(path));
+        EXPECT_EQ(m_box->asked()[1].icon, MsgIcon::Warning);
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(launcher->started().isEmpty() && launcher->opened().isEmpty());
+        EXPECT_EQ(m_closeRequests.load(), 0);
     }
 }
 
@@ -230,7 +261,7 @@ TEST_F(UpdateFlowTest, AnInstallerThatCannotRunIsReportedWithTheSystemsText)
 
 TEST_F(UpdateFlowTest, StoppingDuringACheckEndsSilently)
 {
-    UpdateAgentHandle handle = startUpdateAgent(agentOptions(m_server.url("stall")), services({}, nullptr));
+    UpdateAgentHandle handle = startUpdateAgent(options("stall"), services({}, nullptr));
     ASSERT_TRUE(waitUntil([this] { return m_server.has(QStringLiteral("stall.hit")); }));
     handle.stop();
     ASSERT_TRUE(handle.run()->waitFinished(20s));
@@ -243,7 +274,7 @@ TEST_F(UpdateFlowTest, StoppingDuringADownloadLeavesNoFile)
     m_server.put(QStringLiteral("update.cfg"), describe("4", m_server.url("stall"), sha256Of("x")));
     auto launcher = std::make_shared<RecordingLauncher>();
     UpdateAgentHandle handle =
-        startUpdateAgent(agentOptions(m_server.url("update.cfg")), services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
+        startUpdateAgent(options("update.cfg"), services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
     ASSERT_TRUE(waitUntil([this] { return m_server.has(QStringLiteral("stall.hit")); }));
     ASSERT_TRUE(waitUntil([this] { return !entriesOf(updateFolder()).isEmpty(); }));
     handle.stop();
