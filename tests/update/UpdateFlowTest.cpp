@@ -194,6 +194,19 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
     }
 }
 
+TEST_F(UpdateFlowTest, AMalformedDescriptionShowsNothingAndAWrongDigestFailsTheDownload)
+{
+    m_server.put(QStringLiteral("update.cfg"), "3.05.00\r\n");
+    EXPECT_EQ(runToEnd({MsgAnswer::Yes}, nullptr), UpdateOutcome::NoUpdate);
+    EXPECT_EQ(m_box->count(), 0);
+
+    m_server.put(QStringLiteral("setup.deb"), "package");
+    m_server.put(QStringLiteral("update.cfg"), describe("4", m_server.url(QStringLiteral("setup.deb")), sha256Of("other")));
+    EXPECT_EQ(runToEnd({MsgAnswer::Yes, MsgAnswer::Yes}, nullptr), UpdateOutcome::DownloadFailed);
+    EXPECT_EQ(m_box->lastText(), downloadFailedText());
+    EXPECT_EQ(entriesOf(updateFolder()), QStringList());
+}
+
 TEST_F(UpdateFlowTest, AnUnverifiedDownloadIsKeptAndNotStarted)
 {
     // A digest read over plain HTTP, or an installer that came that way
