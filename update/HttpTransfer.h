@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace razo {
