@@ -118,7 +118,7 @@ int UpdateAgent::saveDownload(const QString& url, const QString& folder, const Q
     }
     QByteArray sha256;
     const TransferOptions transfer{m_options.caFile, m_options.stop};
-    const TransferResult result = downloadToFile(url, fd, kInstallerMaxBytes, transfer, sha256);
+    const TransferResult result = downloadToFile(url, fd, m_options.maxInstallerBytes, transfer, sha256);
     m_detail = result.detail;
     int code = download_code::kSaved;
     switch (result.outcome) {

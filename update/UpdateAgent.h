@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
+#include "update/UpdateConstants.h"
 #include "update/UpdateDescription.h"
 
 namespace razo {
@@ -15,6 +17,8 @@ struct UpdateAgentOptions {
     QString url;        // of the description file
     QString caFile;     // CA bundle instead of the system's; empty = system
     QByteArray ownVersion;
+    // A larger installer is refused (the limit is lowered in tests).
+    std::uint64_t maxInstallerBytes = kInstallerMaxBytes;
     std::function<bool(const QString& url)> isConnected;
     // Set by another thread to abort a running transfer.
     const std::atomic<bool>* stop = nullptr;

@@ -145,6 +145,22 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
     EXPECT_EQ(readFile(m_folder.filePath(QStringLiteral("keep.exe"))), "older");
 }
 
+TEST_F(UpdateAgentTest, ASizeLimitWithoutContentLengthIsCountedAsTheDataComes)
+{
+    m_server.put(QStringLiteral("update.cfg"), describe("4", m_server.url("nolength")));
+    for (const std::uint64_t limit : {std::uint64_t(9999), std::uint64_t(10000)}) {
+        SCOPED_TRACE(limit);
+        UpdateAgentOptions options = agentOptions(m_server.url("update.cfg"));
+        options.maxInstallerBytes = limit;
+        UpdateAgent agent(options);
+        ASSERT_EQ(agent.CheckForUpdate(), check_code::kNewer);
+        const bool fits = limit >= 10000;
+        EXPECT_EQ(agent.DownloadUpdate(m_folder.path()), fits ? download_code::kSaved : download_code::kTooLarge);
+        EXPECT_EQ(filesIn(m_folder.path()), fits ? QStringList{QStringLiteral("nolength")} : QStringList());
+        EXPECT_EQ(readFile(m_folder.filePath(QStringLiteral("nolength"))).size(), fits ? 10000 : 0);
+    }
+}
+
 TEST_F(UpdateAgentTest, AFileNamedLikeTheInstallerFolderCannotBeWritten)
 {
     const QByteArray installer("installer");

@@ -5,6 +5,7 @@ Serves the files of ROOT and a few special paths:
   /stall         headers and a little data, then nothing (never ends);
                  leaves the file "stall.hit" in ROOT
   /huge          announces 600 MB and sends a little
+  /nolength      10000 bytes without a Content-Length
   /redirect?to=U answers 302 to U
 With --cert/--key it speaks HTTPS. Prints "PORT <n>" when it listens.
 """
@@ -38,6 +39,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", str(600 * 1024 * 1024))
             self.end_headers()
             self.wfile.write(b"x" * 1000)
+            return
+        if parsed.path == "/nolength":
+            # No Content-Length: the size shows only as the data comes.
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"y" * 10000)
+            self.close_connection = True
             return
         if parsed.path == "/redirect":
             target = urllib.parse.parse_qs(parsed.query)["to"][0]
