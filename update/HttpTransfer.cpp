@@ -84,12 +84,14 @@ bool startsWithHttps(const QString& url)
     return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-void configure(CurlEasy& easy, const QString& url, const TransferOptions& options, Sink& sink)
+// False when the transfer cannot be held to http and https.
+bool configure(CurlEasy& easy, const QString& url, const TransferOptions& options, Sink& sink)
 {
+    if (easy.setOption(CURLOPT_PROTOCOLS_STR, "http,https")
+        || easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, startsWithHttps(url) ? "https" : "http,https"))
+        return false;
     easy.setUrl(url.toStdString());
     easy.setUserAgent(kUpdateAgentName);
-    easy.setOption(CURLOPT_PROTOCOLS_STR, "http,https");
-    easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, startsWithHttps(url) ? "https" : "http,https");
     easy.setFollowRedirects(true);
     easy.setOption(CURLOPT_MAXREDIRS, kMaxRedirects);
     // An HTTP error status means the file could not be opened, not a body to read.
@@ -101,6 +103,7 @@ void configure(CurlEasy& easy, const QString& url, const TransferOptions& option
         easy.setCaFile(options.caFile.toStdString());
     easy.setWriteFunction(receive, &sink);
     easy.setProgressFunction(progress, const_cast<std::atomic<bool>*>(options.stop));
+    return true;
 }
 
 // Never a cached copy: the program must see the newest release.
@@ -146,7 +149,8 @@ TransferResult fetchToMemory(const QString& url, std::size_t maxBytes, const Tra
     data.clear();
     sink.memory = &data;
     sink.memoryLimit = maxBytes;
-    configure(easy, url, options, sink);
+    if (!configure(easy, url, options, sink))
+        return {};
     easy.setTimeout(kFetchTimeoutSeconds);
     const CurlSlist headers = noCacheHeaders();
     easy.setHeaders(headers);
@@ -163,7 +167,8 @@ TransferResult downloadToFile(const QString& url, int fd, std::uint64_t maxBytes
     Sink sink;
     sink.fd = fd;
     sink.fileLimit = maxBytes;
-    configure(easy, url, options, sink);
+    if (!configure(easy, url, options, sink))
+        return {};
     // A size announced up front is refused before any data comes.
     easy.setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     const CurlSlist headers = noCacheHeaders();

@@ -126,6 +126,7 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
     const Case cases[] = {
         {"missing file", describe("4", m_server.url("none.exe")), folder, download_code::kNotOpened},
         {"nothing listens", describe("4", "http://127.0.0.1:1/setup.exe"), folder, download_code::kNotOpened},
+        {"not http", describe("4", "file:///etc/hostname"), folder, download_code::kNotOpened},
         {"no such folder", describe("4", m_server.url("setup.exe")), folder + "/absent", download_code::kBadFolderOrUrl},
         {"empty folder name", describe("4", m_server.url("setup.exe")), QString(), download_code::kBadFolderOrUrl},
         {"no slash", describe("4", "setup.exe"), folder, download_code::kBadFolderOrUrl},
