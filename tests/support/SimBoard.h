@@ -1,8 +1,10 @@
 #pragma once
 // A tarvisim process playing the ARM board, published as a COM port through
 // RAZOZIRAZ_COM<n>. Stopped and reaped in the destructor.
+#include "SimProcess.h"
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class SimBoard {
@@ -29,7 +31,7 @@ public:
     static void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<razo::test::SimProcess> m_sim;
     std::string m_device;
     std::string m_dir;
     std::string m_var;
