@@ -35,6 +35,8 @@ void LoaderRecorder::callback(int progress, LoaderMessage* message)
         r->m_progress.push_back(e.progress);
     if (!r->m_stopPrefix.empty() && e.hasText && e.text.rfind(r->m_stopPrefix, 0) == 0)
         r->m_stopping = true;
+    if (r->m_stopAfter >= 0 && static_cast<int>(r->m_events.size()) > r->m_stopAfter)
+        r->m_stopping = true;
     if (r->m_stopping)
         message->cancel = 1;
 }

@@ -28,6 +28,8 @@ public:
 
     // Answer "stop" to the first text that starts with prefix (and later calls).
     void stopAtText(const std::string& prefix) { m_stopPrefix = prefix; }
+    // Answer "stop" to every call after the first count.
+    void stopAfterCalls(int count) { m_stopAfter = count; }
     const std::string& stopPrefix() const { return m_stopPrefix; }
 
     const std::vector<LoaderEvent>& events() const { return m_events; }
@@ -51,6 +53,7 @@ private:
     std::vector<int> m_progress;
     std::string m_stopPrefix;
     bool m_stopping = false;
+    int m_stopAfter = -1;
 };
 
 LoaderSettings boardSettings(int comNumber, int driveType = 4);
