@@ -3,8 +3,8 @@
 #include "LoaderRecorder.h"
 #include "PicLink.h"
 #include "ScriptedPort.h"
+#include "Transcript.h"
 
-#include "razo/DiskFrame.h"
 #include "tessel/tessel.h"
 
 #include <gtest/gtest.h>
@@ -15,34 +15,7 @@
 
 namespace {
 
-using razo::test::PortScript;
-using razo::test::ScriptedPort;
-using Lines = std::vector<std::string>;
-
-std::string bytes(std::initializer_list<unsigned char> list) { return std::string(list.begin(), list.end()); }
-std::string quoted(const std::string& raw) { return "\"" + razo::test::escapeBytes(raw) + "\""; }
-
-std::string join(const Lines& lines)
-{
-    std::string out;
-    for (const auto& l : lines)
-        out += "  " + l + "\n";
-    return out;
-}
-
-Lines operator+(Lines a, const Lines& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Lines repeat(const Lines& lines, int times)
-{
-    Lines out;
-    for (int i = 0; i < times; ++i)
-        out = out + lines;
-    return out;
-}
+using namespace razo::test;
 
 LoaderSettings settings()
 {
@@ -59,16 +32,8 @@ std::string tempFile(const std::string& tag, const std::string& content)
     return path;
 }
 
-std::string frame(unsigned char id, uint32_t argument, uint16_t length)
-{
-    auto f = razo::diskFrame(id, 0, argument, length);
-    return std::string(f.begin(), f.end());
-}
-
-std::string reply(unsigned char id, unsigned char status)
-{
-    return bytes({id, status, static_cast<unsigned char>(0x100 - ((id + status) & 0xFF))});
-}
+// Frames of this board: always drive type 0.
+std::string frame(unsigned char id, uint32_t argument, uint16_t length) { return diskCommand(id, 0, argument, length); }
 
 // One "Hard Drive Set Type" exchange: an RTS pulse, then 0xA5 out and back.
 Lines handshakeRound(bool answered)
@@ -103,10 +68,7 @@ TEST(TesselProtocol, DiskBlocksPauseBetweenFrameAndPayloadAndAfterTheReply)
     for (int i = 0; i < 1000; ++i)
         data += static_cast<char>(i * 13);
     std::string image = tempFile("-blocks.img", data);
-    auto payload = [&](size_t at, size_t n) {
-        auto p = razo::diskPayload(reinterpret_cast<const unsigned char*>(data.data()) + at, n);
-        return std::string(p.begin(), p.end());
-    };
+    auto payload = [&](size_t at, size_t n) { return diskData(data, at, n); };
     struct Case {
         const char* name;
         unsigned char secondStatus;
@@ -121,11 +83,11 @@ TEST(TesselProtocol, DiskBlocksPauseBetweenFrameAndPayloadAndAfterTheReply)
         auto script = std::make_shared<PortScript>();
         for (int round = 0; round < 3; ++round)
             script->answer("\xA5", "\xA5");
-        script->answer(frame(0x02, 0, 0), reply(0x02, 0));
+        script->answer(frame(0x02, 0, 0), diskReply(0x02, 0));
         for (int round = 0; round < 3; ++round)
             script->answer("\xA5", "\xA5");
-        script->answer(frame(0x03, 0, 512) + payload(0, 512), reply(0x03, 0));
-        script->answer(frame(0x03, 0x200, 488) + payload(512, 488), reply(0x03, c.secondStatus));
+        script->answer(frame(0x03, 0, 512) + payload(0, 512), diskReply(0x03, 0));
+        script->answer(frame(0x03, 0x200, 488) + payload(512, 488), diskReply(0x03, c.secondStatus));
         PortScript::Installed installed(script);
         LoaderRecorder recorder;
         LoaderSettings s = settings();
@@ -135,10 +97,10 @@ TEST(TesselProtocol, DiskBlocksPauseBetweenFrameAndPayloadAndAfterTheReply)
 
         Lines handshake = repeat(handshakeRound(true), 3) + Lines {"pause 100"};
         Lines expected = Lines {"open 115200", "timeout 1000"} + kProgramMode + handshake
-            + Lines {"timeout 10000", "> " + quoted(frame(0x02, 0, 0)), "< " + quoted(reply(0x02, 0))} + handshake
+            + Lines {"timeout 10000", "> " + quoted(frame(0x02, 0, 0)), "< " + quoted(diskReply(0x02, 0))} + handshake
             + Lines {"timeout 1000", "> " + quoted(frame(0x03, 0, 512)), "pause 10", "> " + quoted(payload(0, 512)),
-                "< " + quoted(reply(0x03, 0)), "pause 5", "> " + quoted(frame(0x03, 0x200, 488)), "pause 10",
-                "> " + quoted(payload(512, 488)), "< " + quoted(reply(0x03, c.secondStatus)), "pause 5"}
+                "< " + quoted(diskReply(0x03, 0)), "pause 5", "> " + quoted(frame(0x03, 0x200, 488)), "pause 10",
+                "> " + quoted(payload(512, 488)), "< " + quoted(diskReply(0x03, c.secondStatus)), "pause 5"}
             + kClosingPulse;
         EXPECT_EQ(script->transcript(true), expected) << c.name;
         EXPECT_TRUE(script->scriptDone()) << c.name;
@@ -190,6 +152,26 @@ TEST(TesselProtocol, SilentBoardIsLookedForAtTheOpeningRateThenAtThePicFallbackR
         + versionQueries + Lines {"close", "open 9600", "RTS on", "pause 50", "purge"} + versionQueries
         + Lines {"close"};
     EXPECT_EQ(script->transcript(), expected) << join(script->transcript());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TesselProtocol, SetModeSwitchesRtsAtTheCallersRate)
+{
+    auto script = std::make_shared<PortScript>();
+    PortScript::Installed installed(script);
+    LoaderSettings s = settings();
+    EXPECT_EQ(TESSEL_SetMode(&s, 0), 0);
+    EXPECT_EQ(TESSEL_SetMode(&s, 1), 0);
+    EXPECT_EQ(script->transcript(), (Lines {"open 9600", "RTS on", "close", "open 9600", "RTS off", "close"}));
+
+    auto failing = std::make_shared<PortScript>();
+    failing->failModemLines(5);
+    PortScript::Installed failingInstalled(failing);
+    EXPECT_EQ(TESSEL_SetMode(&s, 0), 2120);
+    EXPECT_EQ(TESSEL_SetMode(&s, 2), 2121);
 }
 
 } // namespace

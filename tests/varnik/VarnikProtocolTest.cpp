@@ -3,47 +3,22 @@
 #include "IspSession.h"
 #include "LoaderRecorder.h"
 #include "ScriptedPort.h"
+#include "Transcript.h"
 
-#include "razo/DiskFrame.h"
 #include "varnik/varnik.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <new>
 #include <unistd.h>
 
 namespace {
 
-using razo::test::PortScript;
-using razo::test::ScriptedPort;
-using Lines = std::vector<std::string>;
-
-std::string bytes(std::initializer_list<unsigned char> list) { return std::string(list.begin(), list.end()); }
-
-std::string frame(unsigned char id, int driveType, uint32_t argument, uint16_t length)
-{
-    auto f = razo::diskFrame(id, driveType, argument, length);
-    return std::string(f.begin(), f.end());
-}
-
-// A board reply: command, status, check byte making the three sum to 0.
-std::string reply(unsigned char id, unsigned char status)
-{
-    return bytes({id, status, static_cast<unsigned char>(0x100 - ((id + status) & 0xFF))});
-}
-
-std::string quoted(const std::string& raw) { return "\"" + razo::test::escapeBytes(raw) + "\""; }
-
-std::string join(const Lines& lines)
-{
-    std::string out;
-    for (const auto& l : lines)
-        out += "  " + l + "\n";
-    return out;
-}
+using namespace razo::test;
 
 LoaderSettings settings(int driveType = 4)
 {
@@ -60,12 +35,6 @@ Lines handshake(bool answered = true)
     Lines l {"DTR on", "pause 100", "DTR off", "pause 100", "purge", "> \"\\xA5\""};
     l.push_back(answered ? "< \"\\xA5\"" : "read timeout (1 missing)");
     return l;
-}
-
-Lines operator+(Lines a, const Lines& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 TEST(VarnikProtocol, IspSynchronisationRestartsTheBoardWithDtrBetweenTries)
@@ -120,14 +89,14 @@ TEST(VarnikProtocol, VerifyVolumeOpensInProgramModeAndEndsWithADtrPulse)
     };
     for (const Case& c : cases) {
         auto script = std::make_shared<PortScript>();
-        script->answer("\xA5", "\xA5").answer(frame(0x07, 1, 0, 0), reply(0x07, c.status));
+        script->answer("\xA5", "\xA5").answer(diskCommand(0x07, 1, 0, 0), diskReply(0x07, c.status));
         PortScript::Installed installed(script);
         LoaderRecorder recorder;
         LoaderSettings s = settings(1);
         EXPECT_EQ(VARNIK_HDD_VerifyVolume(&s, &LoaderRecorder::callback), c.rc) << c.name;
         EXPECT_EQ(recorder.texts(), c.texts) << c.name;
         Lines expected = Lines {"open 115200", "DTR on", "pause 100", "purge"} + handshake()
-            + Lines {"> " + quoted(frame(0x07, 1, 0, 0)), "pause 1000", "< " + quoted(reply(0x07, c.status)),
+            + Lines {"> " + quoted(diskCommand(0x07, 1, 0, 0)), "pause 1000", "< " + quoted(diskReply(0x07, c.status)),
                 "DTR on", "pause 100", "DTR off", "pause 100", "close"};
         EXPECT_EQ(script->transcript(), expected) << c.name << "\n" << join(script->transcript());
         EXPECT_TRUE(script->scriptDone()) << c.name;
@@ -143,13 +112,10 @@ TEST(VarnikProtocol, DiskImageGoesOutInBlocksWithThePrescribedPauses)
     std::ofstream(path, std::ios::binary) << image;
 
     auto script = std::make_shared<PortScript>();
-    auto payload = [&](size_t at, size_t n) {
-        auto p = razo::diskPayload(reinterpret_cast<const unsigned char*>(image.data()) + at, n);
-        return std::string(p.begin(), p.end());
-    };
-    script->answer("\xA5", "\xA5").answer(frame(0x02, 4, 0, 0), reply(0x02, 0));
-    script->answer(frame(0x03, 4, 0, 512) + payload(0, 512), reply(0x03, 0));
-    script->answer(frame(0x03, 4, 0x200, 488) + payload(512, 488), reply(0x03, 0));
+    auto payload = [&](size_t at, size_t n) { return diskData(image, at, n); };
+    script->answer("\xA5", "\xA5").answer(diskCommand(0x02, 4, 0, 0), diskReply(0x02, 0));
+    script->answer(diskCommand(0x03, 4, 0, 512) + payload(0, 512), diskReply(0x03, 0));
+    script->answer(diskCommand(0x03, 4, 0x200, 488) + payload(512, 488), diskReply(0x03, 0));
     PortScript::Installed installed(script);
     LoaderRecorder recorder;
     LoaderSettings s = settings();
@@ -157,14 +123,24 @@ TEST(VarnikProtocol, DiskImageGoesOutInBlocksWithThePrescribedPauses)
     std::filesystem::remove(path);
 
     Lines expected = Lines {"open 115200", "timeout 100", "DTR on", "pause 100", "purge"} + handshake()
-        + Lines {"timeout 10000", "> " + quoted(frame(0x02, 4, 0, 0)), "< " + quoted(reply(0x02, 0)), "timeout 1000",
-            "> " + quoted(frame(0x03, 4, 0, 512)), "pause 5", "> " + quoted(payload(0, 512)),
-            "< " + quoted(reply(0x03, 0)), "pause 5",
-            "> " + quoted(frame(0x03, 4, 0x200, 488)), "pause 5", "> " + quoted(payload(512, 488)),
-            "< " + quoted(reply(0x03, 0)), "pause 5",
+        + Lines {"timeout 10000", "> " + quoted(diskCommand(0x02, 4, 0, 0)), "< " + quoted(diskReply(0x02, 0)), "timeout 1000",
+            "> " + quoted(diskCommand(0x03, 4, 0, 512)), "pause 5", "> " + quoted(payload(0, 512)),
+            "< " + quoted(diskReply(0x03, 0)), "pause 5",
+            "> " + quoted(diskCommand(0x03, 4, 0x200, 488)), "pause 5", "> " + quoted(payload(512, 488)),
+            "< " + quoted(diskReply(0x03, 0)), "pause 5",
             "pause 100", "DTR on", "pause 100", "DTR off", "pause 100", "close"};
     EXPECT_EQ(script->transcript(true), expected) << join(script->transcript(true));
     EXPECT_TRUE(recorder.hasText("Success writing 488 bytes, 000200-0003E7")) << recorder.dump();
+}
+
+TEST(VarnikProtocol, SetModeSwitchesDtrAtTheCallersRate)
+{
+    auto script = std::make_shared<PortScript>();
+    PortScript::Installed installed(script);
+    LoaderSettings s = settings();
+    EXPECT_EQ(VARNIK_SetMode(&s, 0), 0);
+    EXPECT_EQ(VARNIK_SetMode(&s, 1), 0);
+    EXPECT_EQ(script->transcript(), (Lines {"open 19200", "DTR on", "close", "open 19200", "DTR off", "close"}));
 }
 
 TEST(VarnikProtocol, FailingDtrIsReportedWithTheSystemText)

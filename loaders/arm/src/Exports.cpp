@@ -8,8 +8,8 @@
 #include "VarnikTexts.h"
 
 #include "comms/CComms.h"
+#include "razo/BoardMode.h"
 #include "razo/GuardedExport.h"
-#include "razo/LoaderPort.h"
 #include "razo/Reporter.h"
 #include "razo/ResultCodes.h"
 
@@ -37,25 +37,6 @@ int runExport(const LoaderSettings* settings, LoaderCallback callback, Work work
         LoaderReport::takeDelay(settings);
         return work(*settings);
     });
-}
-
-int setMode(const LoaderSettings& settings, int mode)
-{
-    // The caller's settings as they are, baud rate included.
-    comm_settings comm = settings.comm;
-    auto port = makeLoaderPort();
-    port->SetCommPort(&comm);
-    Reporter reporter;
-    if (mode == 0) {
-        if (int rc = port->SetDTR()) {
-            reporter.say(vtext::PgmModeFailed, rc);
-            return kErrProgramMode;
-        }
-    } else if (int rc = port->ResetDTR()) {
-        reporter.say(vtext::RunModeFailed, rc);
-        return kErrRunMode;
-    }
-    return 0;
 }
 
 void showCommPortError(const char* portName)
@@ -110,7 +91,9 @@ int VARNIK_HDD_VerifyVolume(const LoaderSettings* settings, LoaderCallback callb
 // Reports through the callback of an operation in progress, if any.
 int VARNIK_SetMode(const LoaderSettings* settings, int mode)
 {
-    return guardedExport([&] { return settings ? setMode(*settings, mode) : refuseMissingSettings(); });
+    return guardedExport([&] {
+        return settings ? setBoardMode(*settings, mode, ModeLine::Dtr) : refuseMissingSettings();
+    });
 }
 
 int VARNIK_Copyright(const char** banner)

@@ -6,33 +6,9 @@
 #include "ProgramDownload.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
+#include "razo/BoardMode.h"
 #include "razo/GuardedExport.h"
-#include "razo/LoaderPort.h"
-#include "razo/Reporter.h"
-
-namespace razo::tessel {
-namespace {
-
-int setMode(const LoaderSettings& settings, int mode)
-{
-    comm_settings comm = settings.comm;
-    auto port = makeLoaderPort();
-    port->SetCommPort(&comm);
-    Reporter reporter;
-    if (mode == 0) {
-        if (int rc = port->SetRTS()) {
-            reporter.say(text::PgmModeFailed, rc);
-            return code::kErrProgramMode;
-        }
-    } else if (int rc = port->ResetRTS()) {
-        reporter.say(text::RunModeFailed, rc);
-        return code::kErrRunMode;
-    }
-    return code::kOk;
-}
-
-} // namespace
-} // namespace razo::tessel
+#include "razo/LoaderReport.h"
 
 extern "C" {
 
@@ -58,7 +34,7 @@ RAZO_LOADER_API int TESSEL_SetMode(const LoaderSettings* settings, int mode)
 {
     if (!settings)
         return razo::tessel::code::kErrTransfer;
-    return razo::guardedExport([&] { return razo::tessel::setMode(*settings, mode); });
+    return razo::guardedExport([&] { return razo::setBoardMode(*settings, mode, razo::ModeLine::Rts); });
 }
 
 RAZO_LOADER_API int TESSEL_Copyright(const char** banner)
