@@ -12,7 +12,7 @@
 
 using namespace razo;
 
-namespace test {
+namespace razo::test {
 
 Scratch::Scratch() = default;
 
@@ -123,4 +123,4 @@ std::error_code RecordingLauncher::openWithDefault(const QString& path, const QS
     return {};
 }
 
-} // namespace test
+} // namespace razo::test

@@ -10,7 +10,7 @@
 
 using namespace razo;
 
-namespace test {
+namespace razo::test {
 
 bool ScriptedPublishPrompts::selectedNoFiles(bool& dontShowAgain)
 {
@@ -77,9 +77,9 @@ void makeFatImage(const std::string& path, const QString& size)
     QProcess::execute(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), QString::fromStdString(path)});
 }
 
-} // namespace test
+} // namespace razo::test
 
-namespace test {
+namespace razo::test {
 
 void writeIntelHex(const QString& path, quint32 address, const QByteArray& bytes)
 {
@@ -118,9 +118,9 @@ QByteArray pattern(int length, int seed)
     return bytes;
 }
 
-} // namespace test
+} // namespace razo::test
 
-namespace test {
+namespace razo::test {
 
 FormattedBoard::FormattedBoard(int com, std::vector<std::string> extraArgs)
 {
@@ -138,4 +138,4 @@ FormattedBoard::~FormattedBoard()
     QDir(QFileInfo(QString::fromStdString(image)).absolutePath()).removeRecursively();
 }
 
-} // namespace test
+} // namespace razo::test

@@ -17,7 +17,7 @@
 #include "publish/PublishPrompts.h"
 #include "tests/project/ProjectTestSupport.h"
 
-namespace test {
+namespace razo::test {
 
 class ScriptedPublishPrompts : public razo::PublishPrompts {
 public:
@@ -63,20 +63,20 @@ QString fatAttributes(const std::string& image, const QString& path);
 // Makes a 1 MB FAT12 image at `path`.
 void makeFatImage(const std::string& path, const QString& size = QStringLiteral("1M"));
 
-} // namespace test
+} // namespace razo::test
 
-namespace test {
+namespace razo::test {
 
 // An Intel HEX file holding `bytes` from `address` on.
 void writeIntelHex(const QString& path, quint32 address, const QByteArray& bytes);
 // Bytes 0, 1, 2, ... of a given length (a recognisable pattern).
 QByteArray pattern(int length, int seed = 0);
 
-} // namespace test
+} // namespace razo::test
 
 class SimBoard;
 
-namespace test {
+namespace razo::test {
 
 // A simulated ARM board on COM `com` whose 1 MB disk is already formatted.
 struct FormattedBoard {
@@ -86,4 +86,4 @@ struct FormattedBoard {
     std::unique_ptr<SimBoard> sim;
 };
 
-} // namespace test
+} // namespace razo::test
