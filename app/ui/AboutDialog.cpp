@@ -23,7 +23,7 @@ AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, Q
     texts->addWidget(m_build);
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addLayout(texts);
+    row->addLayout(texts, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);

@@ -75,17 +75,20 @@ int widestBox(const QWidget& box)
 void widen(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!grid || !label)
+    if (!grid)
         return;
     const int limit = widestBox(box);
-    const int columns = grid->columnCount();
     const int captionWidth = std::min(widthShowingCaption(box.windowTitle()), limit);
     grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, columns);
+                  grid->rowCount(), 0, 1, grid->columnCount());
+    // The text's label, by the name QMessageBox gives it; the text spacer
+    // goes in its column.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const int index = label ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
     const int textWidth = std::min(widestPathLine(box.text(), label->font()), limit);
-    const int index = grid->indexOf(label);
-    if (textWidth <= 0 || index < 0)
+    if (textWidth <= 0)
         return;
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);

@@ -495,8 +495,13 @@ void DialogsTest::configurationLabelsShowWholeAtAnyFontSize()
             QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
                      qPrintable(label->text()));
             QVERIFY2(!labelBox.intersects(editBox), qPrintable(label->text()));
-            QVERIFY2(dialog.rect().contains(editBox), qPrintable(edit->objectName()));
+            QVERIFY2(edit->parentWidget()->rect().contains(edit->geometry()), qPrintable(edit->objectName()));
+            QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")),
+                     qPrintable(edit->objectName()));
         }
+        // The groups scroll rather than push the dialog off a small screen.
+        const QSize screen = dialog.screen()->availableGeometry().size();
+        QVERIFY(dialog.width() <= screen.width() && dialog.height() <= screen.height());
     }
 }
 
