@@ -186,8 +186,7 @@ OptionsRules::OkResult OptionsRules::ok(const OptionsView& view)
     if (!view.internalEditor)
         appSettings().externalEditor = view.editorPath;
     appSettings().interpacketDelay = delay;
-    if (const std::error_code error = saveSettings())
-        warn(QStringLiteral("Cannot save the settings: %1").arg(razo::errorText(error)));
+    saveSettingsOrWarn(messageBox());
     return OkResult::Stored;
 }
 

@@ -67,7 +67,7 @@ void CMainFrame::createPublishing()
 {
     m_progress = new ProgressModel(appSettings().closeLogWindow != 0, [](bool close) {
         appSettings().closeLogWindow = close ? 1 : 0;
-        saveSettings();
+        saveSettingsOrWarn(messageBox());
     }, this);
     m_progressDlg = new CProgressDlg(*m_progress, this);
     m_publishPrompts = std::make_unique<QtPublishPrompts>(this);

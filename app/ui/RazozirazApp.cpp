@@ -101,7 +101,7 @@ void RazozirazApp::runWelcome()
     WelcomeDialog dialog(!settings.lastOpenedDir.isEmpty(), settings.showWelcomeWindow != 0,
                          [](bool show) {
                              appSettings().showWelcomeWindow = show ? 1 : 0;
-                             saveSettings();
+                             saveSettingsOrWarn(messageBox());
                          },
                          m_frame.get());
     CSitepackView* view = m_frame->view();
@@ -127,7 +127,8 @@ int RazozirazApp::exitInstance(int exitCode)
 {
     logBlack("</ br>");
     logGreen("%s finished at %s", razo::kAppTitle, now().c_str());
-    saveSettings();
+    // At shutdown too: the choices of this run would be lost without a word.
+    saveSettingsOrWarn(messageBox());
     return exitCode;
 }
 

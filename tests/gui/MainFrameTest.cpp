@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/ui/CMainFrame.h"
+#include "platform/SettingsStore.h"
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ui/CSitepackView.h"
@@ -133,6 +134,7 @@ private slots:
     void recentMenuOpensAndReordersProjects();
     void recentMenuDropsDeletedFolderSilently();
     void shutdownStoresSelectedPort();
+    void failedSaveAtShutdownIsReported();
 };
 
 void MainFrameTest::menusHoldEveryItemInOrder()
@@ -601,6 +603,24 @@ void MainFrameTest::shutdownStoresSelectedPort()
     app->mainFrame()->close();
     QCOMPARE(app->exitInstance(0), 0);
     QCOMPARE(env.stored("Settings", "COMPort"), QStringLiteral("9"));
+}
+
+void MainFrameTest::failedSaveAtShutdownIsReported()
+{
+    GuiTestEnv env;
+    env.store("Settings", "ShowWelcomeWindow", "0");
+    auto app = makeApp(env, {1});
+    QVERIFY(app->initInstance());
+    app->mainFrame()->close();
+    // The settings file can no longer be written (a folder took its place;
+    // permissions would not stop root).
+    const QString file = razo::SettingsStore().fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    QCOMPARE(app->exitInstance(0), 0);
+    QDir(file).removeRecursively();
+    QVERIFY2(env.box().lastText().startsWith(QStringLiteral("Cannot save the settings: ")),
+             qPrintable(env.box().lastText()));
 }
 
 QTEST_MAIN(MainFrameTest)
