@@ -197,9 +197,11 @@ int BoardSession::finish()
         return 130;
     }
     if (m_progress->keepOpen()) {
-        const int code = m_progress->errorCode();
-        return failure(code ? QStringLiteral("the board operation failed (loader code %1)").arg(code)
-                            : QStringLiteral("the board operation failed"));
+        const std::error_code error = m_progress->error();
+        return failure(error ? QStringLiteral("the board operation failed (loader code %1: %2)")
+                                   .arg(error.value())
+                                   .arg(QString::fromStdString(error.message()))
+                             : QStringLiteral("the board operation failed"));
     }
     if (m_box->declined()) return failure(QStringLiteral("stopped: a question was answered No"));
     if (!m_ran) return failure(QStringLiteral("nothing was sent to the board"));
