@@ -207,7 +207,7 @@ void CMainFrame::onBoardChanged()
     m_targetBar->fillDrives(arm ? Board::Arm : Board::Mcs51);
     syncTarget();
     m_view->workspace()->setRootOnly(!arm);
-    emit boardChanged(arm);
+    emit boardChanged(arm ? Board::Arm : Board::Mcs51);
     m_view->refreshList();
     updateCommandStates();
 }
@@ -239,7 +239,7 @@ void CMainFrame::installViewCommands()
 void CMainFrame::showOptions()
 {
     const QString folder = m_view->workspace()->projectFolder();
-    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), isArmBoard(), this);
+    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), m_target->target().board, this);
     dialog.exec();
 }
 
@@ -306,7 +306,7 @@ void CMainFrame::updateCommandStates()
     const bool busy = m_operation->isBusy();
     const bool arm = isArmBoard();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
-        it.value()->setEnabled(CommandAvailability::isEnabled(it.key(), busy, arm));
+        it.value()->setEnabled(CommandAvailability::isEnabled(it.key(), busy, arm ? Board::Arm : Board::Mcs51));
 }
 
 void CMainFrame::updateSelectedSizePane() { m_sizePane->setText(m_view->selectedSizeText()); }

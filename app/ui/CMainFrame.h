@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/Target.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -69,8 +71,8 @@ public:
     void updateLockKeyPanes();
 
 signals:
-    // The board selector changed; armBoard tells which board is shown now.
-    void boardChanged(bool armBoard);
+    // The board selector changed to `board`.
+    void boardChanged(Board board);
     // The window is closing; the selected port's index (-1 for none).
     void closingWithPort(int comPortIndex);
 

@@ -79,8 +79,8 @@ void RazozirazApp::createMainFrame()
     // The board-change reaction ran while the window was made: a stored board
     // outside the list counts as the ARM board from now on.
     settings.targetBoard = static_cast<int>(m_frame->targetState()->target().board);
-    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](bool arm) {
-        appSettings().targetBoard = static_cast<int>(arm ? Board::Arm : Board::Mcs51);
+    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](Board board) {
+        appSettings().targetBoard = static_cast<int>(board);
     });
     QObject::connect(m_frame.get(), &CMainFrame::closingWithPort, m_frame.get(),
                      [](int index) { appSettings().comPort = index; });

@@ -144,7 +144,7 @@ void DialogsTest::optionsOkChecks()
     QFETCH(bool, stores);
     GuiTestEnv env;
     const AppSettings before = appSettings();
-    OptionsDialog dialog(QString(), true);
+    OptionsDialog dialog(QString(), Board::Arm);
     QLineEdit* edit = field == "password" ? dialog.passwordEdit()
                       : field == "host"   ? dialog.hostEdit()
                       : field == "port"   ? dialog.portEdit()
@@ -166,13 +166,13 @@ void DialogsTest::optionsUnknownDiskSizeResetsEvenOnCancel()
 {
     GuiTestEnv env;
     appSettings().diskSize = 100;
-    OptionsDialog dialog(QString(), true);
+    OptionsDialog dialog(QString(), Board::Arm);
     QCOMPARE(dialog.diskList()->currentText(), QStringLiteral("Default"));
     dialog.reject();
     QCOMPARE(appSettings().diskSize, 0);
 
     appSettings().diskSize = 32772;
-    OptionsDialog again(QString(), true);
+    OptionsDialog again(QString(), Board::Arm);
     QCOMPARE(again.diskList()->currentText(), QStringLiteral("32 MB"));
     again.diskList()->setCurrentText(QStringLiteral("2 MB"));
     again.accept();
@@ -190,7 +190,7 @@ void DialogsTest::optionsUseProjectIp()
     appSettings().useIpFromProject = 1;
     appSettings().host = QStringLiteral("10.0.0.1");
 
-    OptionsDialog dialog(ReadProjectIp(folder), true);
+    OptionsDialog dialog(ReadProjectIp(folder), Board::Arm);
     QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("192.168.1.5"));
     QVERIFY(!dialog.hostEdit()->isEnabled());
     dialog.useIpBox()->click(); // untick: the edit comes back with its text
@@ -203,7 +203,7 @@ void DialogsTest::optionsUseProjectIp()
     QCOMPARE(env.stored("Settings\\FTP", "Host"), QStringLiteral("192.168.1.5"));
 
     // Without an IP in the project the stored host is shown and the box cleared.
-    OptionsDialog noIp(QString(), true);
+    OptionsDialog noIp(QString(), Board::Arm);
     QVERIFY(!noIp.useIpBox()->isChecked());
     QVERIFY(noIp.hostEdit()->isEnabled());
     QCOMPARE(noIp.hostEdit()->text(), QStringLiteral("192.168.1.5"));
@@ -213,7 +213,7 @@ void DialogsTest::optionsMcs51Board()
 {
     GuiTestEnv env;
     appSettings().publishMethod = 2;
-    OptionsDialog dialog(QString(), false);
+    OptionsDialog dialog(QString(), Board::Mcs51);
     QCOMPARE(dialog.methodList()->count(), 1);
     QCOMPARE(dialog.methodList()->currentText(), QStringLiteral("Publish Disk Image through COM port"));
     QVERIFY(!dialog.methodList()->isEnabled());
@@ -224,7 +224,7 @@ void DialogsTest::optionsMcs51Board()
     dialog.accept();
     QCOMPARE(appSettings().publishMethod, 0);
 
-    OptionsDialog arm(QString(), true);
+    OptionsDialog arm(QString(), Board::Arm);
     QCOMPARE(arm.methodList()->count(), 2);
     QCOMPARE(arm.methodList()->currentText(), QStringLiteral("Publish Files through COM port"));
     arm.methodList()->setCurrentIndex(1);
@@ -237,7 +237,7 @@ void DialogsTest::optionsPortAndEditorReactions()
     GuiTestEnv env;
     appSettings().useInternalEditor = 1;
     appSettings().externalEditor = QStringLiteral("/usr/bin/ed");
-    OptionsDialog dialog(QString(), true);
+    OptionsDialog dialog(QString(), Board::Arm);
     QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
     dialog.portEdit()->setText(QStringLiteral("0"));
     dialog.portEditingFinished();
@@ -265,7 +265,7 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
     {
         // Enter in the port edit: the port is checked as when leaving the
         // field; a bad one is put back and the dialog stays open.
-        OptionsDialog dialog(QString(), true);
+        OptionsDialog dialog(QString(), Board::Arm);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
@@ -303,7 +303,7 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
     }
     {
         // Escape leaves a bad port unchecked: nothing is stored, nothing asked.
-        OptionsDialog dialog(QString(), true);
+        OptionsDialog dialog(QString(), Board::Arm);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
