@@ -105,6 +105,22 @@ TEST(FilesPublish, NoPortKeepsTheDialogOpen)
     EXPECT_FALSE(stack.operation.isBusy());
 }
 
+TEST(FilesPublish, AWorkerThatCannotStartLeavesTheViewReady)
+{
+    test::PublishStack stack(armTarget());
+    stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
+    stack.workspace.selectAll();
+    stack.commands->setThreadStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    stack.commands->publishProject(); // returns: nothing to wait for
+    EXPECT_EQ(stack.lines.last(), "Couldn't create worked thread for Publishing.");
+    EXPECT_EQ(stack.messages().last(), "Couldn't create worked thread for Publishing.");
+    EXPECT_TRUE(stack.progress.keepOpen());
+    EXPECT_FALSE(stack.progress.isRunning());
+    EXPECT_FALSE(stack.operation.isBusy());
+}
+
 TEST(FilesPublish, LoaderErrorOnTheSecondFileStopsTheRun)
 {
     // The board refuses the second file's info frame.
