@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,9 +158,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/publish-bench-XXXXXX"));
-    scratch.setAutoRemove(!keep && work.isEmpty());
-    if (work.isEmpty()) work = scratch.path();
+    std::optional<QTemporaryDir> scratch;
+    if (work.isEmpty()) {
+        scratch.emplace(QDir::tempPath() + QStringLiteral("/publish-bench-XXXXXX"));
+        scratch->setAutoRemove(!keep);
+        work = scratch->path();
+    }
     const QString project = work + QStringLiteral("/Demo"), readBack = work + QStringLiteral("/read-back");
     const std::string image = (work + QStringLiteral("/disk.img")).toStdString();
     // A work folder given again starts from scratch.
