@@ -3,6 +3,7 @@
 // second after how many callback calls the callback answers "stop" (0:
 // never), and the rest is everything the board sends, played by a scripted
 // port under the library.
+#include "FuzzFiles.h"
 #include "ScriptedPort.h"
 
 #include "razo/LoaderPort.h"
@@ -14,6 +15,16 @@
 #include <string>
 
 namespace razo::fuzz {
+
+// The files an export reads, written once per process.
+struct ExportFiles {
+    std::string hex;
+    std::string image;
+    ExportFiles(const std::string& hexText, size_t imageSize, char fill)
+        : hex(writeScratchFile("program.hex", hexText)), image(writeScratchFile("disk.img", std::string(imageSize, fill)))
+    {
+    }
+};
 
 class ExportRun {
 public:

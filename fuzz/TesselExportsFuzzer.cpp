@@ -1,30 +1,15 @@
 // Every export of the 8051 loader, with the board's replies from the input.
 #include "ExportFuzzing.h"
-#include "FuzzFiles.h"
 
 #include "tessel/tessel.h"
 
-namespace {
-
-struct Files {
-    std::string hex;
-    std::string image;
-    Files()
-    {
-        // Data above the vector area (so the vectors are redirected) and two blocks.
-        hex = razo::fuzz::writeScratchFile("program.hex",
-            ":10010000000102030405060708090A0B0C0D0E0F77\n"
-            ":03011000AABBCCBB\n"
-            ":00000001FF\n");
-        image = razo::fuzz::writeScratchFile("disk.img", std::string(1000, '\x3C'));
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Files files;
+    // Data above the vector area (so the vectors are redirected), two blocks.
+    static const razo::fuzz::ExportFiles files(":10010000000102030405060708090A0B0C0D0E0F77\n"
+                                               ":03011000AABBCCBB\n"
+                                               ":00000001FF\n",
+        1000, '\x3C');
     if (size < 1)
         return 0;
     razo::fuzz::ExportRun run(data, size);

@@ -1,30 +1,15 @@
 // Every export of the ARM loader, with the board's replies from the input.
 #include "ExportFuzzing.h"
-#include "FuzzFiles.h"
 
 #include "varnik/varnik.h"
 
-namespace {
-
-struct Files {
-    std::string hex;
-    std::string image;
-    Files()
-    {
-        // Two blocks: one in a 4 KB sector, one opening the first 32 KB sector.
-        hex = razo::fuzz::writeScratchFile("program.hex",
-            ":10000000000102030405060708090A0B0C0D0E0F78\n"
-            ":108000000123456789ABCDEF0123456789ABCDEFF0\n"
-            ":00000001FF\n");
-        image = razo::fuzz::writeScratchFile("disk.img", std::string(1300, '\x5A'));
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Files files;
+    // Two blocks: one in a 4 KB sector, one opening the first 32 KB sector.
+    static const razo::fuzz::ExportFiles files(":10000000000102030405060708090A0B0C0D0E0F78\n"
+                                               ":108000000123456789ABCDEF0123456789ABCDEFF0\n"
+                                               ":00000001FF\n",
+        1300, '\x5A');
     if (size < 1)
         return 0;
     razo::fuzz::ExportRun run(data, size);

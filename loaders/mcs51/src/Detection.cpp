@@ -4,8 +4,8 @@
 #include "PicLink.h"
 #include "PortSession.h"
 #include "TesselCodes.h"
-#include "razo/Reporter.h"
 #include "TesselTexts.h"
+#include "razo/Reporter.h"
 
 namespace razo::tessel {
 

@@ -4,11 +4,11 @@
 #include "PortSession.h"
 #include "ProgramMode.h"
 #include "TesselCodes.h"
-#include "razo/Reporter.h"
 #include "TesselTexts.h"
 #include "razo/DiskFrame.h"
 #include "razo/ImageFile.h"
 #include "razo/ProgressSteps.h"
+#include "razo/Reporter.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,9 +7,9 @@
 #include "ProgramMode.h"
 #include "ProgramTransfer.h"
 #include "TesselCodes.h"
-#include "razo/Reporter.h"
 #include "TesselTexts.h"
 #include "razo/HexReader.h"
+#include "razo/Reporter.h"
 
 namespace razo::tessel {
 

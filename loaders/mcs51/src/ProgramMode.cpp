@@ -1,8 +1,8 @@
 #include "ProgramMode.h"
 
 #include "TesselCodes.h"
-#include "razo/Reporter.h"
 #include "TesselTexts.h"
+#include "razo/Reporter.h"
 #include "comms/CComms.h"
 
 #include <cstring>

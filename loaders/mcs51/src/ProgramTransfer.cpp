@@ -4,10 +4,10 @@
 #include "Mcs51Image.h"
 #include "PicLink.h"
 #include "TesselCodes.h"
-#include "razo/Reporter.h"
 #include "TesselTexts.h"
 #include "comms/CComms.h"
 #include "razo/ProgressSteps.h"
+#include "razo/Reporter.h"
 
 #include <algorithm>
 #include <cstring>
