@@ -2,13 +2,12 @@
 // What both loader benchmarks share: tarvisim started with --pace --stats,
 // whose first output line is the device and which then prints one statistics
 // line each time the loader closes the port.
-#include <cstddef>
-#include <string>
-#include <sys/types.h>
-#include <vector>
+#include "SimProcess.h"
 
-// The folder of the running benchmark, where tarvisim is built too.
-std::string programFolder();
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 std::vector<char> randomBytes(std::size_t size, unsigned seed);
 void writeFile(const std::string &path, const std::vector<char> &bytes);
@@ -22,7 +21,7 @@ public:
     BenchSimulator(const BenchSimulator &) = delete;
     BenchSimulator &operator=(const BenchSimulator &) = delete;
 
-    const std::string &device() const { return m_device; }
+    const std::string &device() const;
 
     // Bytes both ways in the session that just ended.
     std::size_t sessionBytes();
@@ -31,9 +30,5 @@ public:
     void drain();
 
 private:
-    std::string line(int timeoutMs);
-
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_device;
+    std::unique_ptr<razo::test::SimProcess> m_sim;
 };

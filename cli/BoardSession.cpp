@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -166,8 +165,6 @@ QString BoardSession::setUp()
         if (wholeProject) m_ftp->publishProject();
         else m_ftp->updateFiles();
     });
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    m_commands->setDiskImagePath(QDir(cache).filePath(QStringLiteral("Harkel/Razoziraz/DiskImage/image.bin")));
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
         if (busy) m_ran = true;
     });
@@ -227,9 +224,11 @@ int BoardSession::finish()
         return 130;
     }
     if (m_progress->keepOpen()) {
-        const int code = m_progress->errorCode();
-        return failure(code ? QStringLiteral("the board operation failed (loader code %1)").arg(code)
-                            : QStringLiteral("the board operation failed"));
+        const std::error_code error = m_progress->error();
+        return failure(error ? QStringLiteral("the board operation failed (loader code %1: %2)")
+                                   .arg(error.value())
+                                   .arg(QString::fromStdString(error.message()))
+                             : QStringLiteral("the board operation failed"));
     }
     if (m_box->declined()) return failure(QStringLiteral("stopped: a question was answered No"));
     if (!m_ran) return failure(QStringLiteral("nothing was sent to the board"));

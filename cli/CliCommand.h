@@ -31,6 +31,7 @@ extern const CliCommand updateFilesCommand;
 extern const CliCommand firmwareCommand;
 extern const CliCommand formatDiskCommand;
 extern const CliCommand copyConfigCommand;
+extern const CliCommand updateCommand;
 
 } // namespace cli
 

@@ -1,5 +1,7 @@
 #include "cli/CliProgress.h"
 
+#include <algorithm>
+
 #include "platform/ByteText.h"
 #include "publish/ProgressModel.h"
 
@@ -41,10 +43,10 @@ void CliProgress::percent(int value)
         std::fflush(m_out);
         return;
     }
-    const int tenth = value / 10;
-    if (tenth == m_lastTenth) return;
-    m_lastTenth = tenth;
-    std::fprintf(m_out, "%d%%\n", tenth * 10);
+    // Every tenth passed gets its line, also when the bar jumps over some.
+    for (int tenth = std::max(m_lastTenth + 1, 1); tenth <= value / 10; ++tenth)
+        std::fprintf(m_out, "%d%%\n", tenth * 10);
+    m_lastTenth = std::max(m_lastTenth, value / 10);
     std::fflush(m_out);
 }
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/ByteText.h"
+#include "platform/ConsoleMessageBox.h"
 
 namespace razo {
 
@@ -21,15 +21,10 @@ CliQuestionBox::CliQuestionBox(bool assumeYes, bool interactive, std::FILE* in, 
 
 MsgAnswer CliQuestionBox::ask(const MessageRequest& request)
 {
-    QString text = request.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    while (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-
     // Questions come from the worker thread too; one at a time on the terminal.
     static std::mutex terminal;
     std::lock_guard lock(terminal);
-    std::fprintf(m_out, "%s\n", bytesFromText(text).constData());
+    std::fprintf(m_out, "%s\n", consoleText(request.text).constData());
     if (!isQuestion(request.buttons)) {
         std::fflush(m_out);
         return MsgAnswer::Ok;

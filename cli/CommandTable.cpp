@@ -14,6 +14,7 @@ const std::vector<CliCommand>& commandTable()
         firmwareCommand,
         formatDiskCommand,
         copyConfigCommand,
+        updateCommand,
     };
     return table;
 }

@@ -18,9 +18,24 @@ ConfigField flag(const char* key, const char* file, bool W::*member, const char*
     return ConfigField{key, file, ConfigFieldKind::Switch, nullptr, member, absent};
 }
 
+char asciiUpper(char16_t c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+}
+
+// The board's reader compares byte by byte and folds only the letters a-z,
+// so no other character may stand in for a letter (a long s is no "S").
 bool equalsNoCase(const QString& a, const char* b)
 {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    const qsizetype length = qstrlen(b);
+    if (a.size() != length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = a.at(i).unicode();
+        if (c > 0x7F || asciiUpper(c) != asciiUpper(char16_t(uchar(b[i]))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

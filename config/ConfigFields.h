@@ -21,7 +21,8 @@ struct ConfigField {
 };
 
 const std::vector<ConfigField>& configFields();
-// The field whose key equals `key` without regard to case, or nullptr.
+// The field whose key equals `key`, letters A-Z without regard to case (as
+// the board compares them), or nullptr.
 const ConfigField* findConfigField(const QString& key);
 
 // "NONE", "EVEN", "ODD", or empty when none is chosen.
@@ -29,8 +30,9 @@ QString parityText(Parity parity);
 // The value as it is written to its file ("YES"/"NO" for switches).
 QString fieldText(const WebServerConfig& config, const ConfigField& field);
 
-// Applies a value read from a file: a switch is on only for "YES" (any case);
-// a parity that is not one of the three leaves the parity as it was.
+// Applies a value read from a file: a switch is on only for "YES" (letters in
+// either case); a parity that is not one of the three leaves the parity as it
+// was.
 void applyReadValue(WebServerConfig& config, const ConfigField& field, const QString& value);
 
 // Sets a value given by the user. A switch takes YES or NO, a parity NONE,

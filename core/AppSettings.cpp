@@ -2,6 +2,9 @@
 #include "core/Target.h"
 
 #include "core/AppConstants.h"
+#include "core/ActivityLog.h"
+#include "platform/ErrorText.h"
+#include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 
 namespace razo {
@@ -117,6 +120,16 @@ QString describeSettings(const AppSettings& s)
     number("InterpacketDelay", s.interpacketDelay);
     number("TargetBoard", s.targetBoard);
     return out;
+}
+
+bool saveSettingsOrWarn(MessageBox& box)
+{
+    const std::error_code error = saveSettings();
+    if (!error) return true;
+    const QString text = QStringLiteral("Cannot save the settings: %1").arg(errorText(error));
+    logRed("%s", text.toLocal8Bit().constData());
+    box.show(text, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
 }
 
 } // namespace razo

@@ -10,6 +10,7 @@
 
 namespace razo {
 
+class MessageBox;
 class SettingsStore;
 
 struct AppSettings {
@@ -39,6 +40,9 @@ AppSettings& appSettings();
 void loadSettings();
 // Writes every field of appSettings() back, login and password cut first.
 std::error_code saveSettings();
+// saveSettings(); a failure is logged and shown in `box` ("Cannot save the
+// settings: ..."). True when saved.
+bool saveSettingsOrWarn(MessageBox& box);
 
 // The same against a given store, for callers that hold one (and tests).
 AppSettings readSettings(const razo::SettingsStore& store);

@@ -36,11 +36,11 @@ bool greyedForMcs51(int command)
            command == ID_TOOLS_COPY_CONFIG;
 }
 
-bool isEnabled(int command, bool busy, bool armBoard)
+bool isEnabled(int command, bool busy, Board board)
 {
     if (busy && greyedWhileBusy(command))
         return false;
-    return armBoard || !greyedForMcs51(command);
+    return board == Board::Arm || !greyedForMcs51(command);
 }
 
 } // namespace CommandAvailability

@@ -64,7 +64,7 @@ int OptionsRules::diskSizePosition(int kilobytes)
     return -1;
 }
 
-OptionsRules::OptionsRules(QString projectIp, bool isArm) : m_projectIp(std::move(projectIp)), m_isArm(isArm) {}
+OptionsRules::OptionsRules(QString projectIp, Board board) : m_projectIp(std::move(projectIp)), m_board(board) {}
 
 OptionsView OptionsRules::open()
 {
@@ -77,7 +77,7 @@ OptionsView OptionsRules::open()
         view.host = m_projectIp;
         view.hostEnabled = false;
     }
-    if (m_isArm) {
+    if (m_board == Board::Arm) {
         view.methods = {{QStringLiteral("Publish Files through COM port"), razo::kPublishFilesCom},
                         {QStringLiteral("Publish Files with FTP"), razo::kPublishFilesFtp}};
         view.methodIndex = appSettings().publishMethod == razo::kPublishFilesFtp ? 1 : 0;
@@ -186,8 +186,7 @@ OptionsRules::OkResult OptionsRules::ok(const OptionsView& view)
     if (!view.internalEditor)
         appSettings().externalEditor = view.editorPath;
     appSettings().interpacketDelay = delay;
-    if (const std::error_code error = saveSettings())
-        warn(QStringLiteral("Cannot save the settings: %1").arg(razo::errorText(error)));
+    saveSettingsOrWarn(messageBox());
     return OkResult::Stored;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/Target.h"
+
 namespace razo {
 
 struct OptionsMethod {
@@ -45,7 +47,7 @@ public:
     static int diskSizePosition(int kilobytes); // -1 when not in the list
 
     // Works on the process-wide settings record, appSettings().
-    OptionsRules(QString projectIp, bool isArm);
+    OptionsRules(QString projectIp, Board board);
 
     // The opening state. A disk size not in the list is reset to 0 in the
     // settings at once (it stays reset even when the dialog is cancelled).
@@ -69,7 +71,7 @@ private:
     bool checkFields(const OptionsView& view) const;
 
     QString m_projectIp;
-    bool m_isArm;
+    Board m_board;
 };
 
 } // namespace razo

@@ -26,10 +26,23 @@ bool Target::fits(quint64 bytes, int diskSizeKb) const { return bytes <= quint64
 qint64 Target::imageSizeBytes(int diskSizeKb, quint64 selectedBytes) const
 {
     if (isArm()) return qint64(capacityKb(diskSizeKb)) * 1024;
+    // Beyond 2^62 a doubling would overflow; no selection comes near it.
+    constexpr qint64 kLargest = qint64(1) << 62;
     qint64 size = 32768;
-    while (quint64(size) < selectedBytes)
+    while (quint64(size) < selectedBytes && size < kLargest)
         size *= 2;
     return size;
+}
+
+qint64 imageSizeForTarget(Board board, Drive drive, int diskSizeKb, qint64 selectedBytes)
+{
+    const Target target{board, 0, 0, drive};
+    return target.imageSizeBytes(diskSizeKb, selectedBytes < 0 ? 0 : quint64(selectedBytes));
+}
+
+QString preformattedImagePath(const QString& programFolder, qint64 sizeBytes)
+{
+    return programFolder + QStringLiteral("/FormattedDiskImages/") + preformattedImageName(sizeBytes);
 }
 
 QString preformattedImageName(qint64 sizeBytes)

@@ -46,5 +46,10 @@ struct Target {
 // program folder's "FormattedDiskImages": disk_64K.bin ... disk_16M.bin,
 // disk_32M.bin for 32 MB and disk_1M.bin for any other size.
 QString preformattedImageName(qint64 sizeBytes);
+// `programFolder`/FormattedDiskImages/<that name>.
+QString preformattedImagePath(const QString& programFolder, qint64 sizeBytes);
+
+// The image size of Target::imageSizeBytes for a board and drive.
+qint64 imageSizeForTarget(Board board, Drive drive, int diskSizeKb, qint64 selectedBytes);
 
 } // namespace razo

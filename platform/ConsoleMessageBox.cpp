@@ -11,17 +11,21 @@ ConsoleMessageBox::ConsoleMessageBox(std::FILE* out, bool assumeYes)
 {
 }
 
-MsgAnswer ConsoleMessageBox::ask(const MessageRequest& request)
+QByteArray consoleText(const QString& message)
 {
     // Windows texts may end lines with "\r\n"; a terminal wants "\n".
-    QString text = request.text;
+    QString text = message;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
+    return bytesFromText(text); // names keep their bytes
+}
 
+MsgAnswer ConsoleMessageBox::ask(const MessageRequest& request)
+{
     static std::mutex printing;
     std::lock_guard lock(printing);
-    std::fprintf(m_out, "%s\n", bytesFromText(text).constData()); // names keep their bytes
+    std::fprintf(m_out, "%s\n", consoleText(request.text).constData());
     std::fflush(m_out);
     return m_assumeYes ? acceptingAnswer(request.buttons) : decliningAnswer(request.buttons);
 }

@@ -7,6 +7,10 @@
 
 namespace razo {
 
+// A message's text as a terminal shows it: "\r\n" as "\n", no trailing
+// line ends, names with their bytes.
+QByteArray consoleText(const QString& text);
+
 class ConsoleMessageBox : public MessageBox {
 public:
     explicit ConsoleMessageBox(std::FILE* out = stderr, bool assumeYes = false);

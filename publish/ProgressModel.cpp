@@ -1,6 +1,7 @@
 #include "publish/ProgressModel.h"
 
 #include "core/ActivityLog.h"
+#include "razo/LoaderError.h"
 
 namespace razo {
 
@@ -8,6 +9,8 @@ ProgressModel::ProgressModel(bool closeWhenFinished, std::function<void(bool)> s
     : QObject(parent), m_storeCloseSetting(std::move(storeCloseSetting)), m_closeWhenFinished(closeWhenFinished)
 {
 }
+
+std::error_code ProgressModel::error() const { return makeLoaderError(m_errorCode); }
 
 void ProgressModel::show()
 {

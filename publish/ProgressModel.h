@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <system_error>
 
 namespace razo {
 
@@ -49,6 +50,8 @@ public:
 
     // The loader's code of the last failure since the dialog was shown (0: none known).
     int errorCode() const { return m_errorCode; }
+    // The same as an error code of the loaders' category (empty: none known).
+    std::error_code error() const;
     void setErrorCode(int code) { m_errorCode = code; }
 
     bool closeWhenFinished() const { return m_closeWhenFinished; }

@@ -11,6 +11,8 @@
 #include "core/TargetState.h"
 #include "platform/MessageBox.h"
 #include "project/ProjectWorkspace.h"
+#include "publish/DiskImageBuilder.h"
+#include "publish/DiskImageLocation.h"
 #include "publish/ProgressModel.h"
 #include "publish/PublishChecks.h"
 #include "publish/PublishPrompts.h"
@@ -46,8 +48,18 @@ PublishCommands::PublishCommands(PublishServices services, QObject* parent)
     : QObject(parent),
       m_services(std::move(services)),
       m_handler(std::make_unique<ThreadMessageHandler>(m_services.operation, m_services.progress)),
-      m_channel(std::make_unique<ThreadMessageChannel>(*m_handler))
+      m_channel(std::make_unique<ThreadMessageChannel>(*m_handler)),
+      m_imagePath(temporaryImagePath())
 {
+    m_buildImage = [this](const QString& imagePath, const QStringList& names, qint64 sizeBytes) {
+        QStringList items;
+        for (const QString& name : names)
+            items << QDir(m_services.workspace.projectFolder()).filePath(name);
+        DiskImageBuilder builder(items, m_services.box,
+                                 [this](const QString& line) { m_services.progress.addStatusLine(line); },
+                                 m_services.programFolder, sizeBytes);
+        return builder.build(imagePath);
+    };
 }
 
 PublishCommands::~PublishCommands()
@@ -176,14 +188,13 @@ void PublishCommands::diskImagePublish()
     }
     if (!confirmConfigFiles(false)) return;
     prepareProgress();
-    if (!m_buildImage) {
-        m_services.progress.addStatusLine(QStringLiteral("Disk images cannot be built in this build."));
+    if (const std::error_code error = prepareTemporaryImage(m_imagePath)) {
+        m_services.progress.addStatusLine(QStringLiteral("Cannot prepare the disk image %1: %2")
+                                              .arg(m_imagePath, QString::fromLocal8Bit(error.message().c_str())));
         m_services.progress.setKeepOpen(true);
         m_services.progress.setFinished();
         return;
     }
-    QDir().mkpath(QFileInfo(m_imagePath).absolutePath());
-    QFile::remove(m_imagePath);
     const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
     if (m_buildImage(m_imagePath, names, size))
         startUpload({m_imagePath}, false, false);

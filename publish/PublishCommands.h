@@ -46,7 +46,7 @@ class PublishCommands : public QObject {
 public:
     // Builds an 8051 disk image of the selected names at `imagePath`,
     // reporting status lines; true when the image holds them all.
-    using DiskImageBuilder = std::function<bool(const QString& imagePath, const QStringList& names, qint64 sizeBytes)>;
+    using ImageBuild = std::function<bool(const QString& imagePath, const QStringList& names, qint64 sizeBytes)>;
     // Starts the FTP publish: whole project, or the selected files only.
     using FtpPublisher = std::function<void(bool wholeProject)>;
     // Runs a worker body on a new thread (tests make it fail).
@@ -55,10 +55,11 @@ public:
     explicit PublishCommands(PublishServices services, QObject* parent = nullptr);
     ~PublishCommands() override;
 
-    void setDiskImageBuilder(DiskImageBuilder builder) { m_buildImage = std::move(builder); }
+    void setDiskImageBuilder(ImageBuild builder) { m_buildImage = std::move(builder); }
     void setFtpPublisher(FtpPublisher publisher) { m_publishFtp = std::move(publisher); }
     void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
-    // Where the 8051 disk image is built ("DiskImage/image.bin" in the user's cache).
+    // Where the 8051 disk image is built ("DiskImage/image.bin" in the user's
+    // cache unless set).
     void setDiskImagePath(const QString& path) { m_imagePath = path; }
 
     void publishProject();
@@ -101,7 +102,7 @@ private:
     PublishServices m_services;
     std::unique_ptr<ThreadMessageHandler> m_handler;
     std::unique_ptr<ThreadMessageChannel> m_channel;
-    DiskImageBuilder m_buildImage;
+    ImageBuild m_buildImage;
     FtpPublisher m_publishFtp;
     ThreadStarter m_startThread;
     QString m_imagePath;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppConstants.h"
+#include "platform/ui/WindowWidth.h"
 
 namespace razo {
 
@@ -22,12 +23,14 @@ AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, Q
     texts->addWidget(m_build);
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addLayout(texts);
+    row->addLayout(texts, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    // Its two short lines alone make a box whose caption the title bar cuts.
+    setMinimumWidth(widthShowingCaption(windowTitle()));
 }
 
 QString AboutDialog::versionText() const { return m_version->text(); }

@@ -24,6 +24,15 @@
 #include "project/ProjectWorkspace.h"
 #include "core/OperationState.h"
 #include "core/TargetState.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "publish/ProgressModel.h"
+#include "publish/PublishCommands.h"
+#include "publish/ui/CProgressDlg.h"
+#include "publish/ui/QtPublishPrompts.h"
+#include <QDir>
 
 namespace razo {
 
@@ -36,6 +45,7 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoa
     addToolBarBreak(Qt::TopToolBarArea);
     m_view = new CSitepackView(*m_operation, this);
     setCentralWidget(m_view);
+    createPublishing();
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -52,6 +62,24 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoa
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::createPublishing()
+{
+    m_progress = new ProgressModel(appSettings().closeLogWindow != 0, [](bool close) {
+        appSettings().closeLogWindow = close ? 1 : 0;
+        saveSettingsOrWarn(messageBox());
+    }, this);
+    m_progressDlg = new CProgressDlg(*m_progress, this);
+    m_publishPrompts = std::make_unique<QtPublishPrompts>(this);
+    // Commands read a copy of the settings when they start; the workers see
+    // nothing but the job they are given.
+    m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
+                                                                  *m_progress, messageBox(), *m_publishPrompts,
+                                                                  programFolder(), [] { return appSettings(); }});
+    connect(m_operation, &OperationState::busyChanged, this, [this](bool busy) {
+        if (!busy && m_closePending) close();
+    });
+}
 
 QAction* CMainFrame::makeAction(int command)
 {
@@ -119,10 +147,12 @@ void CMainFrame::buildToolBar()
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    action(ID_FILE_NEW)->setIcon(icon(QStyle::SP_FileIcon));
+    // A page of lines: the plain file icon is drawn so pale that it looks
+    // disabled. Configuration takes the information sign in turn.
+    action(ID_FILE_NEW)->setIcon(icon(QStyle::SP_FileDialogDetailedView));
     action(ID_PROJECT_ADD_FILES)->setIcon(icon(QStyle::SP_FileDialogNewFolder));
     action(ID_PROJECT_PUBLISH)->setIcon(icon(QStyle::SP_ArrowUp));
-    action(ID_PROJECT_CONFIGURATION)->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    action(ID_PROJECT_CONFIGURATION)->setIcon(icon(QStyle::SP_FileDialogInfoView));
     m_toolBar->addAction(action(ID_FILE_NEW));
     m_toolBar->addAction(action(ID_PROJECT_ADD_FILES));
     m_toolBar->addSeparator();
@@ -177,7 +207,7 @@ void CMainFrame::onBoardChanged()
     m_targetBar->fillDrives(arm ? Board::Arm : Board::Mcs51);
     syncTarget();
     m_view->workspace()->setRootOnly(!arm);
-    emit boardChanged(arm);
+    emit boardChanged(arm ? Board::Arm : Board::Mcs51);
     m_view->refreshList();
     updateCommandStates();
 }
@@ -199,12 +229,17 @@ void CMainFrame::installViewCommands()
     setCommandHandler(ID_HELP_OPEN, [] { openHelpPage(); });
     setCommandHandler(ID_APP_ABOUT, [this] { AboutDialog::forApplication(this)->exec(); });
     setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
+    setCommandHandler(ID_PROJECT_PUBLISH, [this] { m_publish->publishProject(); });
+    setCommandHandler(ID_EDIT_UPDATE_COM, [this] { m_publish->updateFilesCom(); });
+    setCommandHandler(ID_TOOLS_FIRMWARE_UPGRADE, [this] { m_publish->firmwareUpgrade(); });
+    setCommandHandler(ID_TOOLS_FORMAT_DISK, [this] { m_publish->formatDisk(); });
+    setCommandHandler(ID_TOOLS_COPY_CONFIG, [this] { m_publish->copyConfigFiles(); });
 }
 
 void CMainFrame::showOptions()
 {
     const QString folder = m_view->workspace()->projectFolder();
-    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), isArmBoard(), this);
+    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), m_target->target().board, this);
     dialog.exec();
 }
 
@@ -271,7 +306,7 @@ void CMainFrame::updateCommandStates()
     const bool busy = m_operation->isBusy();
     const bool arm = isArmBoard();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
-        it.value()->setEnabled(CommandAvailability::isEnabled(it.key(), busy, arm));
+        it.value()->setEnabled(CommandAvailability::isEnabled(it.key(), busy, arm ? Board::Arm : Board::Mcs51));
 }
 
 void CMainFrame::updateSelectedSizePane() { m_sizePane->setText(m_view->selectedSizeText()); }
@@ -286,6 +321,15 @@ void CMainFrame::updateLockKeyPanes()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_operation->isBusy()) {
+        // The worker may be waiting for this window (a report or a
+        // question): stop it as STOP does and close when it has ended.
+        logBlack("Closing: stopping the board operation first.");
+        m_closePending = true;
+        m_progress->stop();
+        event->ignore();
+        return;
+    }
     emit closingWithPort(selectedPortIndex());
     QMainWindow::closeEvent(event);
 }

@@ -5,7 +5,10 @@
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "core/Target.h"
 
 class QAction;
 class QLabel;
@@ -16,7 +19,11 @@ namespace razo {
 
 class CSitepackView;
 class CTargetBar;
+class CProgressDlg;
 class OperationState;
+class ProgressModel;
+class PublishCommands;
+class QtPublishPrompts;
 class TargetState;
 
 class CMainFrame : public QMainWindow {
@@ -38,6 +45,11 @@ public:
     // What the selectors show, and whether a board or FTP operation runs.
     TargetState* targetState() const { return m_target; }
     OperationState* operation() const { return m_operation; }
+    // The board commands, their progress state and dialog.
+    PublishCommands& publishing() const { return *m_publish; }
+    ProgressModel* progressModel() const { return m_progress; }
+    CProgressDlg* progressDialog() const { return m_progressDlg; }
+    QtPublishPrompts& publishPrompts() const { return *m_publishPrompts; }
 
     bool isArmBoard() const;
     int driveCode() const;
@@ -59,8 +71,8 @@ public:
     void updateLockKeyPanes();
 
 signals:
-    // The board selector changed; armBoard tells which board is shown now.
-    void boardChanged(bool armBoard);
+    // The board selector changed to `board`.
+    void boardChanged(Board board);
     // The window is closing; the selected port's index (-1 for none).
     void closingWithPort(int comPortIndex);
 
@@ -78,9 +90,16 @@ private:
     void showOptions();
     void installViewCommands();
     void openRecent(int command);
+    void createPublishing();
 
     TargetState* m_target = nullptr;
     OperationState* m_operation = nullptr;
+    ProgressModel* m_progress = nullptr;
+    CProgressDlg* m_progressDlg = nullptr;
+    std::unique_ptr<QtPublishPrompts> m_publishPrompts;
+    std::unique_ptr<PublishCommands> m_publish;
+    // Closing was asked while a board operation ran: close once it has ended.
+    bool m_closePending = false;
     CSitepackView* m_view = nullptr;
     CTargetBar* m_targetBar = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -19,8 +19,8 @@
 
 namespace razo {
 
-OptionsDialog::OptionsDialog(const QString& projectIp, bool isArm, QWidget* parent)
-    : QDialog(parent), m_rules(projectIp, isArm)
+OptionsDialog::OptionsDialog(const QString& projectIp, Board board, QWidget* parent)
+    : QDialog(parent), m_rules(projectIp, board)
 {
     setWindowTitle(QStringLiteral("Razoziraz Options"));
     auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,7 @@ namespace razo {
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    OptionsDialog(const QString& projectIp, bool isArm, QWidget* parent = nullptr);
+    OptionsDialog(const QString& projectIp, Board board, QWidget* parent = nullptr);
 
     QCheckBox* useIpBox() const { return m_useIp; }
     QLineEdit* hostEdit() const { return m_host; }

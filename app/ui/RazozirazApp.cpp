@@ -79,8 +79,8 @@ void RazozirazApp::createMainFrame()
     // The board-change reaction ran while the window was made: a stored board
     // outside the list counts as the ARM board from now on.
     settings.targetBoard = static_cast<int>(m_frame->targetState()->target().board);
-    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](bool arm) {
-        appSettings().targetBoard = static_cast<int>(arm ? Board::Arm : Board::Mcs51);
+    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](Board board) {
+        appSettings().targetBoard = static_cast<int>(board);
     });
     QObject::connect(m_frame.get(), &CMainFrame::closingWithPort, m_frame.get(),
                      [](int index) { appSettings().comPort = index; });
@@ -101,7 +101,7 @@ void RazozirazApp::runWelcome()
     WelcomeDialog dialog(!settings.lastOpenedDir.isEmpty(), settings.showWelcomeWindow != 0,
                          [](bool show) {
                              appSettings().showWelcomeWindow = show ? 1 : 0;
-                             saveSettings();
+                             saveSettingsOrWarn(messageBox());
                          },
                          m_frame.get());
     CSitepackView* view = m_frame->view();
@@ -127,7 +127,8 @@ int RazozirazApp::exitInstance(int exitCode)
 {
     logBlack("</ br>");
     logGreen("%s finished at %s", razo::kAppTitle, now().c_str());
-    saveSettings();
+    // At shutdown too: the choices of this run would be lost without a word.
+    saveSettingsOrWarn(messageBox());
     return exitCode;
 }
 

@@ -1,9 +1,30 @@
 // razoziraz: the desktop program.
 #include <QApplication>
+#include <QPointer>
 
+#include "app/ui/CMainFrame.h"
 #include "app/ui/RazozirazApp.h"
+#include "platform/ui/QtMessageBox.h"
+#include "update/UpdateAgentThread.h"
 
 using namespace razo;
+
+namespace {
+
+// The update agent's questions get a box of their own: the thread may still
+// hold it after the program's box is gone. The close request only posts.
+UpdateAgentHandle startUpdateAgent(CMainFrame& frame)
+{
+    UpdateServices services;
+    services.box = std::make_shared<QtMessageBox>();
+    services.requestClose = [window = QPointer<CMainFrame>(&frame)] {
+        QMetaObject::invokeMethod(
+            qApp, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+    };
+    return razo::startUpdateAgent(UpdateAgentOptions::standard(), std::move(services));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,6 +32,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Razoziraz"));
     QApplication::setOrganizationName(QStringLiteral("Harkel"));
     RazozirazApp app;
+    // Dropped before the window: stops the update thread, never waits for it.
+    razo::UpdateAgentHandle update;
+    app.setUpdateAgentStarter([&update](CMainFrame& frame) { update = startUpdateAgent(frame); });
     if (!app.initInstance())
         return 1;
     return app.exitInstance(QApplication::exec());

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <sys/ioctl.h>
 
-namespace comms {
+namespace razo::comms {
 namespace {
 
 struct StandardRate {
@@ -51,4 +51,4 @@ int setBaudRate(int fd, int baud)
     return 0;
 }
 
-} // namespace comms
+} // namespace razo::comms

@@ -58,11 +58,11 @@ int configureLine(int fd, const comm_settings& s)
     tio.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &tio) != 0)
         return errno;
-    return comms::setBaudRate(fd, s.baud);
+    return razo::comms::setBaudRate(fd, s.baud);
 }
 
 // Wait for fd to become ready for events; 0 when ready, ETIMEDOUT or errno.
-int waitFor(int fd, short events, const comms::Deadline& deadline)
+int waitFor(int fd, short events, const razo::comms::Deadline& deadline)
 {
     for (;;) {
         pollfd p {fd, events, 0};
@@ -80,7 +80,7 @@ int waitFor(int fd, short events, const comms::Deadline& deadline)
 // pauses the board protocols prescribe after a write are real gaps on the
 // line. Bounded by the deadline; a
 // driver that cannot tell its queue length (a pty says 0) ends it at once.
-void waitUntilSent(int fd, int baud, const comms::Deadline& deadline)
+void waitUntilSent(int fd, int baud, const razo::comms::Deadline& deadline)
 {
     for (;;) {
         int queued = 0;
@@ -130,7 +130,7 @@ int CComms::SetCommPort(comm_settings* settings)
     m_impl->settings = *settings;
     // Wider than the index: a stray index must not overflow into another port.
     long long com = static_cast<long long>(settings->port) + 1;
-    std::string device = com >= 1 && com <= comms::kMaxComNumber ? DeviceForPort(static_cast<int>(com)) : std::string();
+    std::string device = com >= 1 && com <= razo::comms::kMaxComNumber ? DeviceForPort(static_cast<int>(com)) : std::string();
     m_impl->name = "COM" + std::to_string(com);
     if (device.empty())
         return m_impl->fail(ENODEV);
@@ -175,7 +175,7 @@ int CComms::Read(unsigned char* buffer, int count)
         return m_impl->fail(EBADF);
     if (!buffer || count < 0)
         return m_impl->fail(EINVAL);
-    comms::Deadline deadline(m_impl->timeoutMs);
+    razo::comms::Deadline deadline(m_impl->timeoutMs);
     int got = 0;
     while (got < count) {
         ssize_t n = read(m_impl->fd, buffer + got, static_cast<size_t>(count - got));
@@ -208,7 +208,7 @@ int CComms::Write(const unsigned char* buffer, int count)
     // Allow twice the wire time for the whole buffer plus a margin, so a
     // stuck line (flow control, a peer that does not read) ends in ETIMEDOUT.
     int baud = m_impl->settings.baud > 0 ? m_impl->settings.baud : 9600;
-    comms::Deadline deadline(2000 + static_cast<int>(20000LL * count / baud));
+    razo::comms::Deadline deadline(2000 + static_cast<int>(20000LL * count / baud));
     int sent = 0;
     while (sent < count) {
         ssize_t n = write(m_impl->fd, buffer + sent, static_cast<size_t>(count - sent));
@@ -268,6 +268,8 @@ int CComms::GetCommPort(comm_settings* settings) const
     return 0;
 }
 
+void CComms::Pause(int milliseconds) { SleepMsec(milliseconds); }
+
 int CComms::LastError() const { return m_impl->lastError; }
 
 int CComms::Deinstall()
@@ -285,7 +287,7 @@ int CComms::Deinstall()
 int CComms::ListCommPorts(int* numbers, int size)
 {
     int count = 0;
-    for (const auto& [com, device] : comms::comPorts()) {
+    for (const auto& [com, device] : razo::comms::comPorts()) {
         if (numbers && count < size)
             numbers[count] = com;
         ++count;
@@ -295,9 +297,9 @@ int CComms::ListCommPorts(int* numbers, int size)
 
 std::string CComms::DeviceForPort(int comNumber)
 {
-    if (comNumber < 1 || comNumber > comms::kMaxComNumber)
+    if (comNumber < 1 || comNumber > razo::comms::kMaxComNumber)
         return {};
-    auto ports = comms::comPorts();
+    auto ports = razo::comms::comPorts();
     auto it = ports.find(comNumber);
     return it == ports.end() ? std::string() : it->second;
 }

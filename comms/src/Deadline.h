@@ -3,7 +3,7 @@
 // comms asks a Deadline how long it may still wait.
 #include <chrono>
 
-namespace comms {
+namespace razo::comms {
 
 class Deadline {
 public:
@@ -28,4 +28,4 @@ private:
     std::chrono::steady_clock::time_point m_end;
 };
 
-} // namespace comms
+} // namespace razo::comms

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-namespace comms {
+namespace razo::comms {
 namespace {
 
 // Each family owns a fixed block of COM numbers, so a port's number depends
@@ -105,4 +105,4 @@ std::map<int, std::string> comPorts(const std::string& sysClassTty)
     return ports;
 }
 
-} // namespace comms
+} // namespace razo::comms

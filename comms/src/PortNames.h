@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace comms {
+namespace razo::comms {
 
 constexpr int kMaxComNumber = 256;
 
@@ -18,4 +18,4 @@ int comNumberForTty(const std::string& ttyName);
 // sysClassTty, then the environment's RAZOZIRAZ_COM<n> entries on top.
 std::map<int, std::string> comPorts(const std::string& sysClassTty = "/sys/class/tty");
 
-} // namespace comms
+} // namespace razo::comms

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "config/ConfigDialogFields.h"
@@ -19,7 +22,9 @@ CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* 
     : QDialog(parent), m_folder(projectFolder)
 {
     setWindowTitle(QStringLiteral("Web Server Configuration"));
-    auto* columns = new QHBoxLayout;
+    auto* groups = new QWidget(this);
+    auto* columns = new QHBoxLayout(groups);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->addWidget(buildLeftColumn());
     columns->addWidget(buildRightColumn());
 
@@ -39,15 +44,43 @@ CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* 
         bottom->addWidget(button);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addWidget(scrollableOnSmallScreens(groups));
     layout->addLayout(bottom);
     showValues(LoadWebServerConfig(m_folder));
+}
+
+QWidget* CWebServerConfigDlg::scrollableOnSmallScreens(QWidget* groups)
+{
+    // A window manager fits a dialog bigger than the screen into it, and the
+    // layouts then squeeze every label under its edit. The groups keep the
+    // size they need inside a scroll area, which only scrolls when the
+    // screen is too small for them (large fonts, small screens).
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // the tab order is the fields'
+    area->setWidgetResizable(true);
+    area->setWidget(groups);
+    QSize needed = groups->minimumSizeHint();
+    if (const QScreen* shown = screen()) {
+        // Room for the title bar, the margins and the button row.
+        const QSize room = shown->availableGeometry().size() * 0.85;
+        if (needed.width() > room.width())
+            needed.rheight() += area->horizontalScrollBar()->sizeHint().height();
+        if (needed.height() > room.height())
+            needed.rwidth() += area->verticalScrollBar()->sizeHint().width();
+        needed = needed.boundedTo(room);
+    }
+    area->setMinimumSize(needed);
+    return area;
 }
 
 QLineEdit* CWebServerConfigDlg::addEdit(QFormLayout* form, const QString& label, const QString& key)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(key);
+    // Wide enough for an address or a mask whole, in whatever font.
+    const QFontMetrics metrics(edit->font());
+    edit->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("255.255.255.255")) + 2 * metrics.averageCharWidth());
     form->addRow(label, edit);
     m_edits.insert(key, edit);
     return edit;

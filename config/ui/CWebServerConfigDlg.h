@@ -34,6 +34,7 @@ private:
     QCheckBox* addCheck(class QLayout* layout, const QString& label, const QString& key);
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
+    QWidget* scrollableOnSmallScreens(QWidget* groups);
     void showValues(const WebServerConfig& config);
 
     QString m_folder;

@@ -1,8 +1,14 @@
 #include "platform/ui/QtMessageBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QThread>
+
+#include "platform/ui/WindowWidth.h"
 
 namespace razo {
 
@@ -51,7 +57,54 @@ MsgAnswer answerFor(int button, MsgButtons buttons)
     }
 }
 
+// The widest a message box gets before it wraps its text anywhere (as
+// QMessageBox limits itself): wider spacers would only be cut off.
+int widestBox(const QWidget& box)
+{
+    const QScreen* screen = box.screen();
+    if (!screen)
+        return 1000;
+    const int screenWidth = screen->availableGeometry().width();
+    return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+}
+
+// QMessageBox sizes itself to its text alone: a short text makes a box whose
+// caption the window manager cuts, and a long line breaks wherever it must,
+// in the middle of a file name too. Spacers in its grid make it wide enough
+// for the caption and for every line that holds a path.
+void widen(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int limit = widestBox(box);
+    const int captionWidth = std::min(widthShowingCaption(box.windowTitle()), limit);
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+    // The text's label, by the name QMessageBox gives it; the text spacer
+    // goes in its column.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const int index = label ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
+    const int textWidth = std::min(widestPathLine(box.text(), label->font()), limit);
+    if (textWidth <= 0)
+        return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->addItem(new QSpacerItem(textWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                  column, 1, columnSpan);
+}
+
 } // namespace
+
+std::unique_ptr<QMessageBox> QtMessageBox::createBox(const razo::MessageRequest& request, QWidget* owner)
+{
+    auto box = std::make_unique<QMessageBox>(iconFor(request.icon), request.caption, request.text,
+                                             buttonsFor(request.buttons), owner);
+    widen(*box);
+    return box;
+}
 
 QtMessageBox::QtMessageBox(QWidget* owner) : m_owner(owner) {}
 
@@ -71,8 +124,8 @@ MsgAnswer QtMessageBox::ask(const razo::MessageRequest& request)
 MsgAnswer QtMessageBox::askHere(const razo::MessageRequest& request)
 {
     QWidget* owner = request.fromWorker ? nullptr : m_owner.data();
-    QMessageBox box(iconFor(request.icon), request.caption, request.text, buttonsFor(request.buttons), owner);
-    return answerFor(box.exec(), request.buttons);
+    const std::unique_ptr<QMessageBox> box = createBox(request, owner);
+    return answerFor(box->exec(), request.buttons);
 }
 
 } // namespace razo

@@ -4,8 +4,11 @@
 // user-interface thread without an owner window while the worker waits.
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "platform/MessageBox.h"
+
+class QMessageBox;
 
 namespace razo {
 
@@ -15,6 +18,10 @@ public:
 
     void setOwner(QWidget* owner) { m_owner = owner; }
     razo::MsgAnswer ask(const razo::MessageRequest& request) override;
+
+    // The box that ask() shows, wide enough for its caption and for every
+    // line of its text that holds a path.
+    static std::unique_ptr<QMessageBox> createBox(const razo::MessageRequest& request, QWidget* owner);
 
 private:
     razo::MsgAnswer askHere(const razo::MessageRequest& request);

@@ -1,5 +1,6 @@
 #pragma once
-// Draws each listed file with the system's icon for it.
+// Draws each listed file with the system's icon for it, and hands a name
+// typed in place to the model.
 #include <QFileIconProvider>
 #include <QStyledItemDelegate>
 
@@ -9,6 +10,8 @@ class FileIconDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

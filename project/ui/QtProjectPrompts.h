@@ -1,6 +1,11 @@
 #pragma once
 // The project commands' dialogs as Qt dialogs over the project view.
+#include <memory>
+
 #include "project/ProjectPrompts.h"
+
+class QFileDialog;
+class QWidget;
 
 namespace razo {
 
@@ -16,8 +21,13 @@ public:
     std::optional<QString> browseFolder(const QString& title, const QString& startFolder) override;
     void beginRename(int row) override;
 
-    // "Name (*.a) |*.a|..." as the Qt file dialog spells it: "Name (*.a);;...".
-    static QString qtFilter(const QString& filter);
+    // "Name (*.a) |*.a|..." as names for a Qt file dialog that hides their
+    // pattern part: "Name (*.a) (*.a)", ...; "*.*" becomes "*".
+    static QStringList qtFilters(const QString& filter);
+    // The open dialog of Add Files to Project: several files, the given
+    // filters, the fourth ("All Files (*.*)") chosen.
+    static std::unique_ptr<QFileDialog> addFilesDialog(QWidget* parent, const QString& startFolder,
+                                                       const QString& filter);
 
 private:
     CSitepackView* m_view;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +50,22 @@ struct PtyPort {
     void send(const std::vector<unsigned char>& bytes) const
     {
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Waits (up to 2 s) until count bytes sent from the master side wait in
+    // the slave's input queue, asking through a descriptor of its own.
+    bool waitForPendingInput(int count) const
+    {
+        int fd = open(slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int pending = 0;
+        auto start = Clock::now();
+        while (ioctl(fd, FIONREAD, &pending) == 0 && pending < count && msSince(start) < 2000) {
+            pollfd p {fd, POLLIN, 0};
+            poll(&p, 1, 10);
+        }
+        close(fd);
+        return pending >= count;
     }
     std::vector<unsigned char> receive(size_t count) const
     {
@@ -168,7 +185,7 @@ TEST(Comms, WritesArriveAndPurgeDiscardsPendingInput)
     EXPECT_EQ(pty.receive(6), (std::vector<unsigned char> {0xA5, 0x00, 0x0D, 0x0A, 0x3F, 0x55}));
 
     pty.send({7, 7, 7});
-    usleep(50000);
+    ASSERT_TRUE(pty.waitForPendingInput(3));
     EXPECT_EQ(port.PurgeRcvBuffer(), 0);
     unsigned char b = 0;
     EXPECT_EQ(port.Read(&b), COMMS_READ_NONE);

@@ -20,7 +20,7 @@ TEST(PortNames, FamilyNumbering)
         {"ttySx", 0}, {"console", 0}, {"ttyUSB0a", 0}, {"ptmx", 0},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(comms::comNumberForTty(r.tty), r.com) << r.tty;
+        EXPECT_EQ(razo::comms::comNumberForTty(r.tty), r.com) << r.tty;
 }
 
 TEST(PortNames, OnlyRealPortsAndEnvironmentOverride)
@@ -42,13 +42,13 @@ TEST(PortNames, OnlyRealPortsAndEnvironmentOverride)
 
     unsetenv("RAZOZIRAZ_COM1");
     unsetenv("RAZOZIRAZ_COM5");
-    auto ports = comms::comPorts(root.string());
+    auto ports = razo::comms::comPorts(root.string());
     std::map<int, std::string> expected {{1, "/dev/ttyS0"}, {35, "/dev/ttyUSB2"}};
     EXPECT_EQ(ports, expected);
 
     setenv("RAZOZIRAZ_COM1", "/dev/pts/9", 1);
     setenv("RAZOZIRAZ_COM5", "/dev/pts/4", 1);
-    ports = comms::comPorts(root.string());
+    ports = razo::comms::comPorts(root.string());
     expected = {{1, "/dev/pts/9"}, {5, "/dev/pts/4"}, {35, "/dev/ttyUSB2"}};
     EXPECT_EQ(ports, expected);
     unsetenv("RAZOZIRAZ_COM1");

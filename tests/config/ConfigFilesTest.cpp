@@ -142,6 +142,13 @@ TEST(ConfigFiles, ReadingRules)
          [](auto& c) { return c.ip == "9.9.9.9" && c.index == QString(249, 'a'); }},
         {"value ends at hash", "config_ftp.txt", "FTP_LOGIN:me#you\nFTP_PORT:#\n",
          [](auto& c) { return c.ftpLogin == "me" && c.ftpPort.isEmpty() && c.ftpDataPort.isEmpty(); }},
+        // The board folds a-z only: a long s, a Kelvin sign or a dotless i
+        // that Unicode folds to a letter is no letter of a key or value.
+        {"keys match letters A-Z only", "config.txt",
+         "\xC5\xBFLIDE:77\n\xE2\x84\xAA" "EY4X4:YES\nLCD:YE\xC5\xBF\nDEBUG:yes\nPARITY:\xC4\xB1" "DD\n",
+         [](auto& c) { return c.slide.isEmpty() && !c.key4x4 && !c.lcd && c.debug && c.parity == Parity::Unchosen; }},
+        {"parity letters in either case", "config.txt", "PARITY:eVeN\n",
+         [](auto& c) { return c.parity == Parity::Even; }},
     };
     for (const Case& c : cases) {
         TempFolder tmp;
@@ -188,6 +195,7 @@ TEST(ConfigFiles, ReadProjectIp)
         {"IP:1.1.1.1 # a:b\n", ""},
         {"IP:my host\r\n", "my host"},
         {"SLIDE:32\n", ""},
+        {"\xC4\xB1P:3.3.3.3\n", ""},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -226,6 +234,16 @@ TEST(ConfigFiles, FoundSpellingIsReadAndWrittenBack)
     ASSERT_TRUE(WriteWebServerConfig(tmp.path(), config));
     EXPECT_FALSE(QFile::exists(tmp.path("config.txt")));
     EXPECT_EQ("8.8.8.8", LoadWebServerConfig(tmp.path()).ip);
+}
+
+// A key the board would not read is not taken for one and so not written
+// back under its real name.
+TEST(ConfigFiles, LookAlikeKeyIsNotWrittenBack)
+{
+    TempFolder tmp;
+    tmp.write("config.txt", "SLIDE:8\n\xC5\xBFLIDE:77\n");
+    ASSERT_TRUE(WriteWebServerConfig(tmp.path(), LoadWebServerConfig(tmp.path())));
+    EXPECT_TRUE(tmp.read("config.txt").contains("\nSLIDE:8 \t# Window size\n"));
 }
 
 TEST(ConfigFiles, SaveKeepsHiddenAndPermissions)

@@ -1,12 +1,18 @@
-// The dialogs: options, web-server configuration, new project and new file.
+// The dialogs: options, web-server configuration, new project, new file, the
+// file dialog of Add Files, message boxes and the About box.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
@@ -15,7 +21,10 @@
 #include "tests/gui/GuiTestEnv.h"
 #include "project/ui/NewFileDialog.h"
 #include "project/ui/NewProjectDialog.h"
+#include "app/ui/AboutDialog.h"
 #include "app/ui/OptionsDialog.h"
+#include "platform/ui/QtMessageBox.h"
+#include "project/ui/QtProjectPrompts.h"
 #include "core/AppSettings.h"
 #include "core/RecentProjects.h"
 #include "config/WebServerConfig.h"
@@ -34,6 +43,52 @@ QByteArray readFile(const QString& path)
 
 const char* const kConfigFiles[] = {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"};
 
+// The least a title bar needs for `caption`: the text in a bold title font
+// and about a hundred pixels for the window's icon and buttons.
+int titleBarWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 100;
+}
+
+// The label a form layout of `dialog` shows beside `field`.
+QLabel* formLabel(const QWidget& dialog, QWidget* field)
+{
+    for (QFormLayout* form : dialog.findChildren<QFormLayout*>())
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+            return label;
+    return nullptr;
+}
+
+// The names a file dialog lists, once its folder has been read.
+QStringList listedNames(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!view)
+        return {};
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
+// Switches the whole program to a font of `points` for the life of the object.
+class FontSize {
+public:
+    explicit FontSize(qreal points) : m_old(QApplication::font())
+    {
+        QFont font = m_old;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~FontSize() { QApplication::setFont(m_old); }
+
+private:
+    QFont m_old;
+};
+
 } // namespace
 
 class DialogsTest : public QObject {
@@ -51,8 +106,13 @@ private slots:
     void configurationCancelWritesNothing();
     void configurationFailedWriteKeepsDialogOpen();
     void configurationTabOrderFollowsTheFields();
+    void configurationLabelsShowWholeAtAnyFontSize();
     void newProjectDialog();
     void newFileDialog();
+    void addFilesAllFilesMatchesNamesWithoutADot();
+    void messageBoxShowsItsCaption();
+    void messageBoxKeepsPathLinesWhole();
+    void aboutBoxShowsItsCaption();
 };
 
 void DialogsTest::optionsOkChecks_data()
@@ -84,7 +144,7 @@ void DialogsTest::optionsOkChecks()
     QFETCH(bool, stores);
     GuiTestEnv env;
     const AppSettings before = appSettings();
-    OptionsDialog dialog(QString(), true);
+    OptionsDialog dialog(QString(), Board::Arm);
     QLineEdit* edit = field == "password" ? dialog.passwordEdit()
                       : field == "host"   ? dialog.hostEdit()
                       : field == "port"   ? dialog.portEdit()
@@ -106,13 +166,13 @@ void DialogsTest::optionsUnknownDiskSizeResetsEvenOnCancel()
 {
     GuiTestEnv env;
     appSettings().diskSize = 100;
-    OptionsDialog dialog(QString(), true);
+    OptionsDialog dialog(QString(), Board::Arm);
     QCOMPARE(dialog.diskList()->currentText(), QStringLiteral("Default"));
     dialog.reject();
     QCOMPARE(appSettings().diskSize, 0);
 
     appSettings().diskSize = 32772;
-    OptionsDialog again(QString(), true);
+    OptionsDialog again(QString(), Board::Arm);
     QCOMPARE(again.diskList()->currentText(), QStringLiteral("32 MB"));
     again.diskList()->setCurrentText(QStringLiteral("2 MB"));
     again.accept();
@@ -130,7 +190,7 @@ void DialogsTest::optionsUseProjectIp()
     appSettings().useIpFromProject = 1;
     appSettings().host = QStringLiteral("10.0.0.1");
 
-    OptionsDialog dialog(ReadProjectIp(folder), true);
+    OptionsDialog dialog(ReadProjectIp(folder), Board::Arm);
     QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("192.168.1.5"));
     QVERIFY(!dialog.hostEdit()->isEnabled());
     dialog.useIpBox()->click(); // untick: the edit comes back with its text
@@ -143,7 +203,7 @@ void DialogsTest::optionsUseProjectIp()
     QCOMPARE(env.stored("Settings\\FTP", "Host"), QStringLiteral("192.168.1.5"));
 
     // Without an IP in the project the stored host is shown and the box cleared.
-    OptionsDialog noIp(QString(), true);
+    OptionsDialog noIp(QString(), Board::Arm);
     QVERIFY(!noIp.useIpBox()->isChecked());
     QVERIFY(noIp.hostEdit()->isEnabled());
     QCOMPARE(noIp.hostEdit()->text(), QStringLiteral("192.168.1.5"));
@@ -153,7 +213,7 @@ void DialogsTest::optionsMcs51Board()
 {
     GuiTestEnv env;
     appSettings().publishMethod = 2;
-    OptionsDialog dialog(QString(), false);
+    OptionsDialog dialog(QString(), Board::Mcs51);
     QCOMPARE(dialog.methodList()->count(), 1);
     QCOMPARE(dialog.methodList()->currentText(), QStringLiteral("Publish Disk Image through COM port"));
     QVERIFY(!dialog.methodList()->isEnabled());
@@ -164,7 +224,7 @@ void DialogsTest::optionsMcs51Board()
     dialog.accept();
     QCOMPARE(appSettings().publishMethod, 0);
 
-    OptionsDialog arm(QString(), true);
+    OptionsDialog arm(QString(), Board::Arm);
     QCOMPARE(arm.methodList()->count(), 2);
     QCOMPARE(arm.methodList()->currentText(), QStringLiteral("Publish Files through COM port"));
     arm.methodList()->setCurrentIndex(1);
@@ -177,7 +237,7 @@ void DialogsTest::optionsPortAndEditorReactions()
     GuiTestEnv env;
     appSettings().useInternalEditor = 1;
     appSettings().externalEditor = QStringLiteral("/usr/bin/ed");
-    OptionsDialog dialog(QString(), true);
+    OptionsDialog dialog(QString(), Board::Arm);
     QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
     dialog.portEdit()->setText(QStringLiteral("0"));
     dialog.portEditingFinished();
@@ -205,7 +265,7 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
     {
         // Enter in the port edit: the port is checked as when leaving the
         // field; a bad one is put back and the dialog stays open.
-        OptionsDialog dialog(QString(), true);
+        OptionsDialog dialog(QString(), Board::Arm);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
@@ -243,7 +303,7 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
     }
     {
         // Escape leaves a bad port unchecked: nothing is stored, nothing asked.
-        OptionsDialog dialog(QString(), true);
+        OptionsDialog dialog(QString(), Board::Arm);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
@@ -415,6 +475,110 @@ void DialogsTest::newFileDialog()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.typeIndex(), 2);
     QCOMPARE(dialog.name(), QStringLiteral("index"));
+}
+
+void DialogsTest::configurationLabelsShowWholeAtAnyFontSize()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("labels", {});
+    for (qreal points : {9.0, 16.0, 24.0}) {
+        const FontSize size(points);
+        CWebServerConfigDlg dialog(folder);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            QLabel* label = formLabel(dialog, edit);
+            QVERIFY2(label, qPrintable(edit->objectName()));
+            const QRect labelBox(label->mapTo(&dialog, QPoint()), label->size());
+            const QRect editBox(edit->mapTo(&dialog, QPoint()), edit->size());
+            // The whole text fits the label, and the label ends before its edit.
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+            QVERIFY2(!labelBox.intersects(editBox), qPrintable(label->text()));
+            QVERIFY2(edit->parentWidget()->rect().contains(edit->geometry()), qPrintable(edit->objectName()));
+            QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")),
+                     qPrintable(edit->objectName()));
+        }
+        // The groups scroll rather than push the dialog off a small screen.
+        const QSize screen = dialog.screen()->availableGeometry().size();
+        QVERIFY(dialog.width() <= screen.width() && dialog.height() <= screen.height());
+    }
+}
+
+void DialogsTest::addFilesAllFilesMatchesNamesWithoutADot()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("add", {{"Makefile", 1}, {"index.asp", 1}, {"notes.txt", 1}});
+    const auto dialog = QtProjectPrompts::addFilesDialog(nullptr, folder, ProjectTexts::addFilesFilter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    // The user sees the filters as written, "All Files (*.*)" chosen ...
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    QCOMPARE(shown, (QStringList{"ASP files (*.asp)", "HTML header files (*.html)", "Text files (*.txt)",
+                                 "All Files (*.*)"}));
+    QCOMPARE(types->currentText(), QStringLiteral("All Files (*.*)"));
+    // ... which lists every file, a name without a dot too.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QTRY_COMPARE(listedNames(*dialog), (QStringList{"Makefile", "index.asp", "notes.txt"}));
+    dialog->selectNameFilter(dialog->nameFilters().value(0));
+    QTRY_COMPARE(listedNames(*dialog), QStringList{"index.asp"});
+}
+
+void DialogsTest::messageBoxShowsItsCaption()
+{
+    GuiTestEnv env;
+    for (qreal points : {9.0, 20.0}) {
+        const FontSize size(points);
+        const auto box = QtMessageBox::createBox(MessageRequest{QStringLiteral("No files in list! ")}, nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tarvimax Razoziraz"));
+        QVERIFY2(box->width() >= titleBarWidth(box->windowTitle()), qPrintable(QString::number(box->width())));
+    }
+}
+
+void DialogsTest::messageBoxKeepsPathLinesWhole()
+{
+    GuiTestEnv env;
+    const QString source = QStringLiteral("/home/user/web-sites/tarvi-demo/images/summer-holiday-photo-large.jpg");
+    const QString target = QStringLiteral("/home/user/Projects/my site/images/summer-holiday-photo-large.jpg");
+    const QStringList texts = {
+        ProjectTexts::cannotCopyFile.arg(source, target),
+        ProjectTexts::cannotRename.arg(QStringLiteral("File exists"), source, target),
+    };
+    for (const QString& text : texts) {
+        MessageRequest request{text};
+        request.icon = MsgIcon::Warning;
+        const auto box = QtMessageBox::createBox(request, nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        // Every line holding a path fits the label, so none is broken.
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(source) || line.contains(target))
+                QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(line),
+                         qPrintable(line));
+        QVERIFY(box->width() <= box->screen()->availableGeometry().width());
+    }
+}
+
+void DialogsTest::aboutBoxShowsItsCaption()
+{
+    GuiTestEnv env;
+    for (qreal points : {9.0, 20.0}) {
+        const FontSize size(points);
+        const auto about = AboutDialog::forApplication(nullptr);
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Tarvimax Razoziraz"));
+        QVERIFY(about->width() >= titleBarWidth(about->windowTitle()));
+    }
 }
 
 QTEST_MAIN(DialogsTest)

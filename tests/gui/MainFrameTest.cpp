@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/ui/CMainFrame.h"
+#include "platform/SettingsStore.h"
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ui/CSitepackView.h"
@@ -133,6 +134,7 @@ private slots:
     void recentMenuOpensAndReordersProjects();
     void recentMenuDropsDeletedFolderSilently();
     void shutdownStoresSelectedPort();
+    void failedSaveAtShutdownIsReported();
 };
 
 void MainFrameTest::menusHoldEveryItemInOrder()
@@ -163,18 +165,41 @@ void MainFrameTest::promptsSplitIntoStatusTipAndToolTip_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("statusTip");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("new") << int(ID_FILE_NEW) << "Create a new file" << "New";
-    QTest::newRow("backslash, no tooltip") << int(ID_EDIT_SELECT_ALL) << "Select all file in the project\\Select All"
-                                           << "";
-    QTest::newRow("delete") << int(ID_EDIT_DELETE) << "Delete Selected File(s)\\Delete" << "";
-    QTest::newRow("hidden") << int(ID_EDIT_MAKE_HIDDEN)
-                            << "Set HIDDEN attribute to selected files. This makes files invisible on server side "
-                               "for users."
-                            << "Make File(s) Hidden";
-    QTest::newRow("configuration") << int(ID_PROJECT_CONFIGURATION) << "Edit Project Configuration"
-                                   << "Configuration";
-    QTest::newRow("options") << int(ID_TOOLS_OPTIONS) << "Open Razoziraz Options Window" << "Razoziraz Options";
-    QTest::newRow("help") << int(ID_HELP_OPEN) << "Open Razoziraz Help System" << "Open Help";
+    // A prompt with a backslash instead of "\n" has no tooltip: the action
+    // then shows its own text.
+    const struct {
+        int command;
+        const char* statusTip;
+        const char* toolTip;
+    } rows[] = {
+        {ID_FILE_NEW, "Create a new file", "New"},
+        {ID_APP_EXIT, "Quit the application; prompts to save documents", "Exit"},
+        {ID_EDIT_SELECT_ALL, "Select all file in the project\\Select All", "Select All"},
+        {ID_EDIT_DESELECT_ALL, "Deselect all files in the project", "Deselect All"},
+        {ID_EDIT_RENAME, "Rename selected file", "Rename File"},
+        {ID_EDIT_DELETE, "Delete Selected File(s)\\Delete", "Delete"},
+        {ID_EDIT_MAKE_HIDDEN,
+         "Set HIDDEN attribute to selected files. This makes files invisible on server side for users.",
+         "Make File(s) Hidden"},
+        {ID_EDIT_UPDATE_FTP, "Update Selected Files on the board with FTP", "Update Files with FTP"},
+        {ID_EDIT_UPDATE_COM, "Update Selected Files on the board through COM port", "Update Files through COM"},
+        {ID_PROJECT_NEW, "Create New project", "New Project"},
+        {ID_PROJECT_OPEN, "Open Project", "Open"},
+        {ID_PROJECT_ADD_FILES, "Add Existing Files to Project", "Add Files"},
+        {ID_PROJECT_PUBLISH, "Publish project files to the board", "Publish Project"},
+        {ID_PROJECT_CONFIGURATION, "Edit Project Configuration", "Configuration"},
+        {ID_TOOLS_FIRMWARE_UPGRADE, "Upgrade Firmware on the board", "Upgrade Firmware"},
+        {ID_TOOLS_FORMAT_DISK, "Format Disk on Tarvi+ board to selected disk size", "Format Disk"},
+        {ID_TOOLS_COPY_CONFIG, "Copy all need configuration files to Tarvi+ formatted disk",
+         "Copy Configuration Files"},
+        {ID_TOOLS_OPTIONS, "Open Razoziraz Options Window", "Razoziraz Options"},
+        {ID_VIEW_TOOLBAR, "Show or hide the toolbar", "Toggle ToolBar"},
+        {ID_VIEW_STATUS_BAR, "Show or hide the status bar", "Toggle StatusBar"},
+        {ID_HELP_OPEN, "Open Razoziraz Help System", "Open Help"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.toolTip) << row.command << QString::fromLatin1(row.statusTip)
+                                   << QString::fromLatin1(row.toolTip);
 }
 
 void MainFrameTest::promptsSplitIntoStatusTipAndToolTip()
@@ -185,8 +210,7 @@ void MainFrameTest::promptsSplitIntoStatusTipAndToolTip()
     GuiTestEnv env;
     CMainFrame frame({}, 0, 1);
     QCOMPARE(frame.action(command)->statusTip(), statusTip);
-    // Without a tooltip of its own an action shows its text (Qt's fallback).
-    QCOMPARE(frame.action(command)->toolTip(), toolTip.isEmpty() ? frame.action(command)->text() : toolTip);
+    QCOMPARE(frame.action(command)->toolTip(), toolTip);
     QCOMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Ready"));
 }
 
@@ -579,6 +603,24 @@ void MainFrameTest::shutdownStoresSelectedPort()
     app->mainFrame()->close();
     QCOMPARE(app->exitInstance(0), 0);
     QCOMPARE(env.stored("Settings", "COMPort"), QStringLiteral("9"));
+}
+
+void MainFrameTest::failedSaveAtShutdownIsReported()
+{
+    GuiTestEnv env;
+    env.store("Settings", "ShowWelcomeWindow", "0");
+    auto app = makeApp(env, {1});
+    QVERIFY(app->initInstance());
+    app->mainFrame()->close();
+    // The settings file can no longer be written (a folder took its place;
+    // permissions would not stop root).
+    const QString file = razo::SettingsStore().fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    QCOMPARE(app->exitInstance(0), 0);
+    QDir(file).removeRecursively();
+    QVERIFY2(env.box().lastText().startsWith(QStringLiteral("Cannot save the settings: ")),
+             qPrintable(env.box().lastText()));
 }
 
 QTEST_MAIN(MainFrameTest)

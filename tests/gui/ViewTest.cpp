@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTest>
 
@@ -47,6 +48,23 @@ QByteArray readAll(const QString& path)
 }
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// Notes what the list's name editor shows while a message is up.
+class EditorWatchingBox : public razo::ScriptedMessageBox {
+public:
+    explicit EditorWatchingBox(QWidget* view) : m_view(view) {}
+    QStringList editorTexts;
+    razo::MsgAnswer ask(const razo::MessageRequest& request) override
+    {
+        for (QLineEdit* editor : m_view->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                editorTexts << editor->text();
+        return ScriptedMessageBox::ask(request);
+    }
+
+private:
+    QWidget* m_view;
+};
 
 } // namespace
 
@@ -113,6 +131,9 @@ void ViewTest::renameOntoExistingNameKeepsOldName()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.view()->loadProject(folder);
     frame.view()->workspace()->setSelectedNames({"a.htm"});
+    EditorWatchingBox box(frame.view());
+    razo::setMessageBox(&box);
+    const auto restoreBox = qScopeGuard([&] { razo::setMessageBox(&env.box()); });
     frame.action(ID_EDIT_RENAME)->trigger();
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
@@ -120,8 +141,10 @@ void ViewTest::renameOntoExistingNameKeepsOldName()
     QTest::keyClicks(editor, "b.htm");
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the edit from the event loop.
-    QTRY_COMPARE(env.box().count(), 1);
-    QVERIFY(env.box().lastText().startsWith(QStringLiteral("Cannot rename file.\nError description: ")));
+    QTRY_COMPARE(box.count(), 1);
+    QVERIFY(box.lastText().startsWith(QStringLiteral("Cannot rename file.\nError description: ")));
+    // Under the warning the edit shows the file's name, not the refused one.
+    QCOMPARE(box.editorTexts, QStringList{"a.htm"});
     QCOMPARE(frame.view()->model()->index(0, 0).data().toString(), QStringLiteral("a.htm"));
     QCOMPARE(readAll(folder + "/b.htm"), QByteArray("x"));
 }

@@ -5,6 +5,8 @@
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
+#include "LoaderRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,28 +19,9 @@
 
 namespace {
 
-struct Call {
-    int progress;
-    std::string text; // "<null>" for no text
-    int initial;
-};
-
-std::vector<Call> g_calls;
-int g_stopAfter = -1; // answer "stop" from this call on
-
-void record(int progress, LoaderMessage* message)
-{
-    g_calls.push_back({progress, message->text ? message->text : "<null>", message->initial});
-    if (g_stopAfter >= 0 && static_cast<int>(g_calls.size()) > g_stopAfter)
-        message->cancel = 1;
-}
-
 struct Recorded : ::testing::Test {
-    void SetUp() override
-    {
-        g_calls.clear();
-        g_stopAfter = -1;
-    }
+    LoaderRecorder recorder;
+    const std::vector<LoaderEvent>& calls() const { return recorder.events(); }
 };
 
 std::string tempFile(const std::string& tag, const std::string& content)
@@ -52,32 +35,33 @@ std::string tempFile(const std::string& tag, const std::string& content)
 
 TEST_F(Recorded, MessagesInitialProgressAndStopAnswer)
 {
-    razo::CallbackScope scope(&record);
+    razo::CallbackScope scope(&LoaderRecorder::callback);
     EXPECT_FALSE(razo::LoaderReport::text("Success writing %d bytes, %06X-%06X", 488, 0x200, 0x3E7));
     EXPECT_FALSE(razo::LoaderReport::text("%s", ""));
     EXPECT_FALSE(razo::LoaderReport::initial());
     EXPECT_FALSE(razo::LoaderReport::progress(42));
-    g_stopAfter = 4;
+    recorder.stopAfterCalls(4);
     EXPECT_TRUE(razo::LoaderReport::text("%s", std::string(700, 'x').c_str()));
-    ASSERT_EQ(g_calls.size(), 5u);
-    EXPECT_EQ(g_calls[0].text, "Success writing 488 bytes, 000200-0003E7");
-    EXPECT_EQ(g_calls[0].progress, -1);
-    EXPECT_EQ(g_calls[1].text, "");
-    EXPECT_EQ(g_calls[2].text, "<null>");
-    EXPECT_EQ(g_calls[2].initial, -1);
-    EXPECT_EQ(g_calls[3].progress, 42);
-    EXPECT_EQ(g_calls[3].text, "<null>");
-    EXPECT_EQ(g_calls[4].text.size(), 511u);
+    ASSERT_EQ(calls().size(), 5u);
+    EXPECT_EQ(calls()[0].text, "Success writing 488 bytes, 000200-0003E7");
+    EXPECT_EQ(calls()[0].progress, -1);
+    EXPECT_TRUE(calls()[1].hasText); // an empty text is a text
+    EXPECT_EQ(calls()[1].text, "");
+    EXPECT_EQ(calls()[2].hasText, false);
+    EXPECT_EQ(calls()[2].initial, -1);
+    EXPECT_EQ(calls()[3].progress, 42);
+    EXPECT_EQ(calls()[3].hasText, false);
+    EXPECT_EQ(calls()[4].text.size(), 511u);
 }
 
 TEST_F(Recorded, NoCallbackMeansNothingDeliveredAndNoStop)
 {
     {
-        razo::CallbackScope scope(&record);
+        razo::CallbackScope scope(&LoaderRecorder::callback);
     }
     EXPECT_FALSE(razo::LoaderReport::hasCallback());
     EXPECT_FALSE(razo::LoaderReport::text("lost"));
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(calls().empty());
 }
 
 TEST(LoaderReport, InterPacketDelayAcceptsTenTo250)
@@ -94,25 +78,25 @@ TEST(LoaderReport, InterPacketDelayAcceptsTenTo250)
 
 TEST_F(Recorded, ProgressStepsClampAndThreshold)
 {
-    razo::CallbackScope scope(&record);
+    razo::CallbackScope scope(&LoaderRecorder::callback);
     razo::ProgressSteps steps(1000); // 512-byte blocks of a 1000-byte image
     EXPECT_FALSE(steps.blockDone(0)); // not above the threshold 0
     EXPECT_FALSE(steps.blockDone(512));
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].progress, 51);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].progress, 51);
 
-    g_calls.clear();
+    recorder.restart();
     razo::ProgressSteps tiny(50); // step at least 1; per cent clamped to 1..99
     tiny.blockDone(49);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].progress, 98);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].progress, 98);
     EXPECT_EQ(razo::ProgressSteps::clampPercent(0), 1);
     EXPECT_EQ(razo::ProgressSteps::clampPercent(100), 99);
 }
 
 TEST_F(Recorded, ImageFileReaderTextsAndCut)
 {
-    razo::CallbackScope scope(&record);
+    razo::CallbackScope scope(&LoaderRecorder::callback);
     std::vector<unsigned char> buffer(8, 0xFF);
     size_t size = 99;
     EXPECT_EQ(razo::ReadImageFile("", buffer.data(), buffer.size(), &size), razo::kErrNoFileName);
@@ -125,16 +109,13 @@ TEST_F(Recorded, ImageFileReaderTextsAndCut)
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "01234567");
 
-    std::vector<std::string> texts;
-    for (const auto& c : g_calls)
-        texts.push_back(c.text);
     std::vector<std::string> expected {
         "No filename has been specified",
         "ERROR: Opening file '/nonexistent/disk.img'",
         "ERROR: File '" + empty + "' has 0 size or could not be read",
         "Read From File OK",
     };
-    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(recorder.texts(), expected);
     std::remove(empty.c_str());
     std::remove(longer.c_str());
 }

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QTimer>
 
 #include <sys/xattr.h>
 
@@ -12,7 +12,7 @@
 
 using namespace razo;
 
-namespace test {
+namespace razo::test {
 
 Scratch::Scratch() = default;
 
@@ -56,11 +56,16 @@ void makeHidden(const QString& path)
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
-    QDeadlineTimer deadline(ms);
+    const QDeadlineTimer deadline(ms);
+    // Sleeps in the event loop until something happens; this timer is what
+    // happens at the deadline, should nothing else.
+    QTimer wake;
+    wake.setSingleShot(true);
     while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return false;
+        wake.start(int(left) + 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -118,4 +123,4 @@ std::error_code RecordingLauncher::openWithDefault(const QString& path, const QS
     return {};
 }
 
-} // namespace test
+} // namespace razo::test

@@ -16,7 +16,7 @@
 #include "project/ProgramLauncher.h"
 #include "project/ProjectPrompts.h"
 
-namespace test {
+namespace razo::test {
 
 // A scratch folder; files are given relative to it.
 class Scratch {
@@ -91,4 +91,4 @@ public:
     std::error_code openWithDefault(const QString& path, const QString&) override;
 };
 
-} // namespace test
+} // namespace razo::test

@@ -2,6 +2,7 @@
 // folder by itself, selection sizes and the capacity check.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -109,11 +110,19 @@ TEST(Workspace, ReplacedWatchStopsFollowingTheOldFolder)
     workspace.loadProject(first);
     dir.write("first/early.htm"); // queued for the old watch, not yet read
     workspace.loadProject(second);
-    QSignalSpy refreshed(&workspace, &ProjectWorkspace::listRefreshed);
+    QSignalSpy changed(workspace.watcher(), &FolderWatcher::folderChanged);
+    // A watch of our own on the old folder: the kernel queues a change for
+    // both watches in the same call, so once ours has reported it, the
+    // workspace's watcher has been handed its events in the same round of
+    // the event loop.
+    FolderWatcher witness;
+    ASSERT_TRUE(witness.watchFolder(first));
+    QSignalSpy seen(&witness, &FolderWatcher::folderChanged);
 
     dir.write("first/late.htm");
-    test::waitFor([] { return false; }, 300);
-    EXPECT_EQ(refreshed.count(), 0);
+    ASSERT_TRUE(seen.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
 
     dir.write("second/new.htm");
     EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames() == QStringList{"new.htm"}; }));

@@ -7,7 +7,20 @@ LoaderRecorder* g_current = nullptr;
 }
 
 LoaderRecorder::LoaderRecorder() { g_current = this; }
-LoaderRecorder::~LoaderRecorder() { g_current = nullptr; }
+LoaderRecorder::~LoaderRecorder()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void LoaderRecorder::restart()
+{
+    m_events.clear();
+    m_texts.clear();
+    m_progress.clear();
+    m_stopping = false;
+    g_current = this;
+}
 
 void LoaderRecorder::callback(int progress, LoaderMessage* message)
 {
@@ -16,28 +29,16 @@ void LoaderRecorder::callback(int progress, LoaderMessage* message)
         return;
     LoaderEvent e {progress, message->text != nullptr, message->text ? message->text : "", message->initial};
     r->m_events.push_back(e);
+    if (e.hasText)
+        r->m_texts.push_back(e.text);
+    if (e.progress != -1)
+        r->m_progress.push_back(e.progress);
     if (!r->m_stopPrefix.empty() && e.hasText && e.text.rfind(r->m_stopPrefix, 0) == 0)
+        r->m_stopping = true;
+    if (r->m_stopAfter >= 0 && static_cast<int>(r->m_events.size()) > r->m_stopAfter)
         r->m_stopping = true;
     if (r->m_stopping)
         message->cancel = 1;
-}
-
-std::vector<std::string> LoaderRecorder::texts() const
-{
-    std::vector<std::string> out;
-    for (const auto& e : m_events)
-        if (e.hasText)
-            out.push_back(e.text);
-    return out;
-}
-
-std::vector<int> LoaderRecorder::progress() const
-{
-    std::vector<int> out;
-    for (const auto& e : m_events)
-        if (e.progress != -1)
-            out.push_back(e.progress);
-    return out;
 }
 
 int LoaderRecorder::initialCount() const
@@ -50,9 +51,26 @@ bool LoaderRecorder::hasText(const std::string& text) const { return indexOf(tex
 
 int LoaderRecorder::indexOf(const std::string& text) const
 {
-    auto t = texts();
+    const auto& t = texts();
     auto it = std::find(t.begin(), t.end(), text);
     return it == t.end() ? -1 : static_cast<int>(it - t.begin());
+}
+
+int LoaderRecorder::find(const std::string& prefix) const
+{
+    const auto& t = texts();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].rfind(prefix, 0) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int LoaderRecorder::count(const std::string& prefix) const
+{
+    int n = 0;
+    for (const std::string& t : texts())
+        n += t.rfind(prefix, 0) == 0;
+    return n;
 }
 
 std::string LoaderRecorder::dump() const

@@ -1,8 +1,10 @@
 #pragma once
 // A tarvisim process playing the ARM board, published as a COM port through
 // RAZOZIRAZ_COM<n>. Stopped and reaped in the destructor.
+#include "SimProcess.h"
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class SimBoard {
@@ -15,6 +17,8 @@ public:
     SimBoard& operator=(const SimBoard&) = delete;
 
     bool running() const { return !m_device.empty(); }
+    // The simulator's process (tests kill it as a pulled adapter would go).
+    pid_t pid() const { return m_sim ? m_sim->pid() : -1; }
     const std::string& device() const { return m_device; }
     std::string flashPath() const { return m_dir + "/flash.bin"; }
     std::string diskPath() const { return m_dir + "/disk.img"; }
@@ -29,7 +33,7 @@ public:
     static void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<razo::test::SimProcess> m_sim;
     std::string m_device;
     std::string m_dir;
     std::string m_var;

@@ -57,6 +57,21 @@ inline bool handshake(PtyClient &port)
     return port.read(1) == std::vector<uint8_t>{0xA5};
 }
 
+// After a broken frame the loader ignores the line until it has been quiet
+// for a while. Probes with the handshake byte, each probe waiting a little
+// longer than that gap for its answer, until one is answered or the deadline
+// passes.
+inline bool handshakeAfterResync(PtyClient &port, std::chrono::milliseconds deadline = 3000ms)
+{
+    auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        port.send(std::vector<uint8_t>{0xA5});
+        if (port.read(1, 40ms) == std::vector<uint8_t>{0xA5})
+            return true;
+    }
+    return false;
+}
+
 constexpr uint8_t erase = 0x02, writeCmd = 0x03, fileInfo = 0x05, fileData = 0x06, verify = 0x07;
 
 } // namespace DiskFrames

@@ -111,7 +111,7 @@ TEST_F(DiskLoader, AnswersBrokenOrUnknownCommandsWithTheirStatus)
     bad[8] ^= 1;
     port->send(bad);
     EXPECT_EQ(port->read(3), reply(verify, 4));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(handshakeAfterResync(*port));
 
     std::vector<uint8_t> payload = withCheck(bytes("abc"));
     payload.back() ^= 1;

@@ -128,7 +128,7 @@ TEST(Faults, IspAnswersAreSpoiledAsAsked)
 // crash or wedge the board: the next session works as usual.
 TEST(Garbage, SurvivesRandomBytesInEitherDialogue)
 {
-    SimProcess sim({});
+    SimProcess sim({"--stats"});
     ASSERT_TRUE(sim.started());
     for (uint8_t opening : {uint8_t('?'), uint8_t(0xA5)}) {
         for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -139,12 +139,16 @@ TEST(Garbage, SurvivesRandomBytesInEitherDialogue)
                 port.send(rubbish);
                 port.readQuiet(50ms);
             }
-            std::this_thread::sleep_for(20ms);
-            PtyClient port(sim.device());
-            ASSERT_TRUE(handshake(port)) << int(opening) << " " << seed;
-            EXPECT_EQ(command(port, verify), reply(verify, 7));
-            port.send("?");
-            EXPECT_EQ(port.readUntil("\r\n"), "Synchronized\r\n");
+            // The simulator has seen the port close once it reports the session.
+            ASSERT_EQ(sim.readLine(5000ms).rfind("session:", 0), 0u);
+            {
+                PtyClient port(sim.device());
+                ASSERT_TRUE(handshake(port)) << int(opening) << " " << seed;
+                EXPECT_EQ(command(port, verify), reply(verify, 7));
+                port.send("?");
+                EXPECT_EQ(port.readUntil("\r\n"), "Synchronized\r\n");
+            }
+            ASSERT_EQ(sim.readLine(5000ms).rfind("session:", 0), 0u);
         }
     }
 }

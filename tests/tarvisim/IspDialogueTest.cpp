@@ -48,7 +48,7 @@ protected:
     }
 
     ScratchDir dir;
-    SimProcess sim{{"--flash", dir.file("flash.bin")}};
+    SimProcess sim{{"--flash", dir.file("flash.bin"), "--stats"}};
     std::unique_ptr<PtyClient> port;
 };
 
@@ -66,9 +66,10 @@ TEST_F(IspDialogue, EchoesCommandsUntilEchoIsTurnedOffAndAgainAfterAReset)
     expectAnswer("A 0", "A 0\r\n0\r\n");
     expectAnswer("K", "0\r\n12\r\n2\r\n");
 
-    // Closing the port drops DTR on a real board: the ROM starts over.
+    // Closing the port drops DTR on a real board: the ROM starts over once
+    // the simulator has seen the port close (its session line).
     port->close();
-    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(sim.readLine(5000ms).rfind("session:", 0), 0u);
     port = std::make_unique<PtyClient>(sim.device());
     synchronise();
 }

@@ -33,87 +33,7 @@ int msLeft(std::chrono::steady_clock::time_point deadline)
     return int(std::max<long long>(0, left.count()));
 }
 
-bool waitExit(pid_t pid, int &status, std::chrono::milliseconds timeout)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return true;
-        ::usleep(10000);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
-// stderr goes to outFd too when withStderr, else stays with the test (so
-// that --trace output shows in ctest logs).
-pid_t spawn(const std::vector<std::string> &argv, int outFd, bool withStderr)
-{
-    pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    ::dup2(outFd, STDOUT_FILENO);
-    if (withStderr)
-        ::dup2(outFd, STDERR_FILENO);
-    std::vector<char *> args;
-    for (const std::string &a : argv)
-        args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-}
-
 } // namespace
-
-std::string tarvisimPath()
-{
-    return std::string(RAZO_BIN_DIR) + "/tarvisim";
-}
-
-SimProcess::SimProcess(const std::vector<std::string> &args)
-{
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return;
-    std::vector<std::string> argv{tarvisimPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    m_pid = spawn(argv, out[1], false);
-    ::close(out[1]);
-    m_out = out[0];
-    m_device = readLine(5000ms);
-}
-
-std::string SimProcess::readLine(std::chrono::milliseconds timeout)
-{
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    pollfd fd{m_out, POLLIN, 0};
-    char c = 0;
-    while (::poll(&fd, 1, msLeft(deadline)) > 0 && ::read(m_out, &c, 1) == 1 && c != '\n')
-        line += c;
-    return c == '\n' ? line : std::string();
-}
-
-SimProcess::~SimProcess()
-{
-    stop();
-}
-
-int SimProcess::stop()
-{
-    if (m_pid <= 0)
-        return -1;
-    int status = 0;
-    ::kill(m_pid, SIGTERM);
-    bool exited = waitExit(m_pid, status, 3000ms);
-    if (!exited) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, &status, 0);
-    }
-    m_pid = -1;
-    ::close(m_out);
-    return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 PtyClient::PtyClient(const std::string &device, int baud)
 {
@@ -211,7 +131,7 @@ int runProgram(const std::vector<std::string> &argv, std::string *output, std::c
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return -1;
-    pid_t pid = spawn(argv, out[1], true);
+    pid_t pid = razo::test::spawnProgram(argv, out[1], out[1]);
     ::close(out[1]);
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -225,7 +145,7 @@ int runProgram(const std::vector<std::string> &argv, std::string *output, std::c
     }
     ::close(out[0]);
     int status = 0;
-    if (!waitExit(pid, status, 1000ms)) {
+    if (!razo::test::waitForExit(pid, status, 1000ms)) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         text += "\n[killed by the test's watchdog]";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimProcess.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,27 +11,9 @@
 
 using namespace std::chrono_literals;
 
-// A running tarvisim, stopped (SIGTERM, then SIGKILL) when destroyed.
-class SimProcess
-{
-public:
-    explicit SimProcess(const std::vector<std::string> &args);
-    ~SimProcess();
-    SimProcess(const SimProcess &) = delete;
-    SimProcess &operator=(const SimProcess &) = delete;
-
-    bool started() const { return !m_device.empty(); }
-    const std::string &device() const { return m_device; }
-    // Stops the simulator and returns its exit status (-1 if it had to be killed).
-    int stop();
-    // The next line the simulator prints after the device (e.g. with --stats).
-    std::string readLine(std::chrono::milliseconds timeout = 2000ms);
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_device;
-};
+// The simulator launcher shared with the loader tests and benchmarks.
+using razo::test::SimProcess;
+using razo::test::tarvisimPath;
 
 // The PC end: the pty slave in raw 8N1 at a given rate.
 class PtyClient
@@ -75,5 +59,3 @@ public:
 private:
     std::string m_path;
 };
-
-std::string tarvisimPath();

@@ -1,27 +1,15 @@
 #pragma once
 // Runs the library's exports under a watchdog and keeps what the callback was
-// told, for prefix queries.
+// told in the shared recorder, for prefix queries.
+#include "LoaderRecorder.h"
 #include "tessel/tessel.h"
 
 #include <functional>
 #include <string>
-#include <vector>
 
-struct CallbackLog {
-    std::vector<std::string> texts;
-    std::vector<int> progress;
-    int initialNotifications = 0;
-    std::string stopOnText; // answer "stop" from the first text starting with this
-
-    bool has(const std::string& text) const;
-    // Index of the first text starting with prefix, or -1.
-    int find(const std::string& prefix) const;
-    int count(const std::string& prefix) const;
-    std::string all() const; // for failure messages
-};
-
-// The log of the last call; stopOnText set here applies to the next one.
-CallbackLog& callbackLog();
+// The recorder of the last call; a stop rule set here (stopAtText) applies
+// to the next call only.
+LoaderRecorder& callbackLog();
 
 // Runs call, aborting the test program if it outlives seconds.
 int withWatchdog(const std::function<int()>& call, int seconds = 10);

@@ -39,16 +39,16 @@ TEST_P(TesselDiskImage, WritesTheImageInBlocksUpTo512K)
     std::vector<unsigned char> image = writeImage(path, c.fileSize);
 
     EXPECT_EQ(downloadDisk(board.portIndex(), path), 0) << callbackLog().all();
-    const CallbackLog& log = callbackLog();
-    EXPECT_EQ(log.initialNotifications, 1);
-    EXPECT_EQ(log.texts.front(), "Read From File OK");
+    const LoaderRecorder& log = callbackLog();
+    EXPECT_EQ(log.initialCount(), 1);
+    EXPECT_EQ(log.texts().front(), "Read From File OK");
     EXPECT_EQ(log.count("Hard Drive Set Type OK"), 2) << log.all();
     EXPECT_LT(log.find("Hard Drive Set Type OK"), log.find("Hard Drive Erase OK"));
     EXPECT_EQ(log.count("Success writing"), c.blocks);
     const int first = log.find("Success writing");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(log.texts[first], c.blockTexts.front());
-    EXPECT_EQ(log.texts.back(), c.blockTexts.back());
+    EXPECT_EQ(log.texts()[first], c.blockTexts.front());
+    EXPECT_EQ(log.texts().back(), c.blockTexts.back());
 
     std::vector<unsigned char> disk = board.disk();
     ASSERT_EQ(disk.size(), DiskSize);
@@ -87,9 +87,9 @@ TEST_P(TesselDiskFault, FailsWithTheBoardsAnswer)
     writeImage(path, 1000);
 
     EXPECT_EQ(downloadDisk(board.portIndex(), path), c.result);
-    const CallbackLog& log = callbackLog();
-    ASSERT_GE(log.texts.size(), c.lastTexts.size()) << log.all();
-    std::vector<std::string> tail(log.texts.end() - c.lastTexts.size(), log.texts.end());
+    const LoaderRecorder& log = callbackLog();
+    ASSERT_GE(log.texts().size(), c.lastTexts.size()) << log.all();
+    std::vector<std::string> tail(log.texts().end() - c.lastTexts.size(), log.texts().end());
     EXPECT_EQ(tail, c.lastTexts) << log.all();
     std::remove(path.c_str());
 }
@@ -114,7 +114,7 @@ TEST(TesselDisk, SilentWriteReplyIsAnIncompleteReplyWarning)
     const std::string path = tempPath("image.bin");
     writeImage(path, 1000);
     EXPECT_EQ(downloadDisk(board.portIndex(), path), 1023);
-    EXPECT_EQ(callbackLog().texts.back(), "Warning, reply from the board is not complete, ec=1023")
+    EXPECT_EQ(callbackLog().texts().back(), "Warning, reply from the board is not complete, ec=1023")
         << callbackLog().all();
     std::remove(path.c_str());
 }
@@ -122,9 +122,9 @@ TEST(TesselDisk, SilentWriteReplyIsAnIncompleteReplyWarning)
 TEST(TesselDisk, EmptyPathNeverOpensThePort)
 {
     EXPECT_EQ(downloadDisk(239, ""), 2103);
-    const CallbackLog& log = callbackLog();
-    EXPECT_EQ(log.texts, (std::vector<std::string>{"No filename has been specified", "\nError loading file '', ec=12288"}));
-    EXPECT_EQ(log.initialNotifications, 0);
+    const LoaderRecorder& log = callbackLog();
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"No filename has been specified", "\nError loading file '', ec=12288"}));
+    EXPECT_EQ(log.initialCount(), 0);
 }
 
 TEST(TesselDisk, StopFromCallbackEndsAtTheNextBlock)
@@ -133,10 +133,10 @@ TEST(TesselDisk, StopFromCallbackEndsAtTheNextBlock)
     ASSERT_TRUE(board.started());
     const std::string path = tempPath("image.bin");
     writeImage(path, 4000);
-    callbackLog().stopOnText = "Success writing";
+    callbackLog().stopAtText("Success writing");
     EXPECT_EQ(downloadDisk(board.portIndex(), path), 0);
     EXPECT_EQ(callbackLog().count("Success writing"), 1);
-    EXPECT_EQ(callbackLog().texts.back(), "Download is canceled by the user request.");
+    EXPECT_EQ(callbackLog().texts().back(), "Download is canceled by the user request.");
     std::remove(path.c_str());
 }
 

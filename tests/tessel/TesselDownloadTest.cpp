@@ -46,13 +46,13 @@ TEST(TesselExports, SetModeSwitchesRtsOrReportsTheDeadPort)
 // The texts between "Detecting microcontroller type and baud rate..." and the
 // rate line: what the detection shows, and nothing more (the PIC's probing
 // commands are quiet).
-std::vector<std::string> detectionTexts(const CallbackLog& log)
+std::vector<std::string> detectionTexts(const LoaderRecorder& log)
 {
     const int from = log.find("Detecting microcontroller type and baud rate...");
     const int to = log.find("DOWNLOAD BAUD RATE IS AUTO-DETECTED AS ");
     if (from < 0 || to < from)
         return {};
-    return std::vector<std::string>(log.texts.begin() + from + 1, log.texts.begin() + to);
+    return std::vector<std::string>(log.texts().begin() + from + 1, log.texts().begin() + to);
 }
 
 struct DetectionCase {
@@ -76,8 +76,8 @@ TEST_P(TesselDetection, FindsBoardChipAndRateThenProgramsIt)
     ASSERT_FALSE(hex.path.empty());
 
     EXPECT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
-    const CallbackLog& log = callbackLog();
-    EXPECT_EQ(log.initialNotifications, 1);
+    const LoaderRecorder& log = callbackLog();
+    EXPECT_EQ(log.initialCount(), 1);
     EXPECT_EQ(detectionTexts(log), c.detectedTexts) << log.all();
     EXPECT_TRUE(log.has(rateText(c.baud))) << log.all();
     EXPECT_EQ(log.has("Success Special Bytes Programming"), c.bootLoader) << log.all();
@@ -159,14 +159,14 @@ TEST(TesselDownload, SameProgramAgainWritesNothing)
     EXPECT_TRUE(callbackLog().has("Programming Boot Vector(to FC) and Status Byte(to 00)"));
 
     ASSERT_EQ(download(board.portIndex(), hex.path), 0) << callbackLog().all();
-    const CallbackLog& log = callbackLog();
+    const LoaderRecorder& log = callbackLog();
     EXPECT_EQ(log.count("Success writing"), 0) << log.all();
     EXPECT_EQ(log.count("Unchanged "), 13 + 1) << log.all(); // 201 bytes in 16-byte blocks, then the boot vector
     EXPECT_TRUE(log.has("Unchanged 16 bytes, 0000-000F"));
     EXPECT_TRUE(log.has("Unchanged 9 bytes, 00C0-00C8"));
-    EXPECT_EQ(log.texts.back(), "Unchanged Boot Vector(FC) and Status Byte(00)");
-    EXPECT_FALSE(log.progress.empty());
-    EXPECT_TRUE(std::all_of(log.progress.begin(), log.progress.end(), [](int p) { return p >= 1 && p <= 99; }));
+    EXPECT_EQ(log.texts().back(), "Unchanged Boot Vector(FC) and Status Byte(00)");
+    EXPECT_FALSE(log.progress().empty());
+    EXPECT_TRUE(std::all_of(log.progress().begin(), log.progress().end(), [](int p) { return p >= 1 && p <= 99; }));
 }
 
 // Without the closing 'R' the T89C51Rx2 would keep the line and answer the
@@ -202,8 +202,8 @@ TEST_P(TesselBootVector, ResultFollowsTheBootVectorStep)
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 20);
     EXPECT_EQ(download(board.portIndex(), hex.path), c.result);
-    const CallbackLog& log = callbackLog();
-    EXPECT_EQ(log.texts.back(), c.lastText) << log.all();
+    const LoaderRecorder& log = callbackLog();
+    EXPECT_EQ(log.texts().back(), c.lastText) << log.all();
     EXPECT_GE(log.find("Programming Boot Vector(to FC) and Status Byte(to 00)"), 0) << log.all();
 }
 
@@ -235,17 +235,17 @@ TEST_P(TesselTransfer, BlockOutcomes)
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 40);
     EXPECT_EQ(download(board.portIndex(), hex.path), c.result);
-    const CallbackLog& log = callbackLog();
+    const LoaderRecorder& log = callbackLog();
     const int at = log.find(c.run.front());
     ASSERT_GE(at, 0) << log.all();
-    ASSERT_LE(at + c.run.size(), log.texts.size()) << log.all();
-    EXPECT_EQ(std::vector<std::string>(log.texts.begin() + at, log.texts.begin() + at + c.run.size()), c.run)
+    ASSERT_LE(at + c.run.size(), log.texts().size()) << log.all();
+    EXPECT_EQ(std::vector<std::string>(log.texts().begin() + at, log.texts().begin() + at + c.run.size()), c.run)
         << log.all();
     if (c.result == 0) {
         expectProgrammed(board, hex);
-        EXPECT_EQ(log.texts.back(), "Success Special Bytes Programming") << log.all();
+        EXPECT_EQ(log.texts().back(), "Success Special Bytes Programming") << log.all();
     } else {
-        EXPECT_EQ(log.texts.back(), c.run.back()) << log.all();
+        EXPECT_EQ(log.texts().back(), c.run.back()) << log.all();
         EXPECT_EQ(log.find("Programming Boot Vector"), -1) << log.all();
     }
 }
@@ -289,10 +289,10 @@ TEST_P(TesselEmptyFile, SendsNoBlock)
     std::fputs(":00000001FF\n", f);
     std::fclose(f);
     EXPECT_EQ(download(board.portIndex(), path), 0) << callbackLog().all();
-    const CallbackLog& log = callbackLog();
+    const LoaderRecorder& log = callbackLog();
     EXPECT_EQ(log.find("Success writing"), -1) << log.all();
     EXPECT_EQ(log.find("Unchanged "), -1) << log.all();
-    EXPECT_EQ(log.texts.back().rfind(GetParam().lastText, 0), 0u) << log.all();
+    EXPECT_EQ(log.texts().back().rfind(GetParam().lastText, 0), 0u) << log.all();
     std::vector<unsigned char> flash = board.flash();
     EXPECT_TRUE(std::all_of(flash.begin(), flash.end(), [](unsigned char b) { return b == 0xFF; }));
     std::remove(path.c_str());
@@ -309,13 +309,13 @@ TEST(TesselDownload, StopFromCallbackStillProgramsTheBootVector)
     TesselBoard board("tessel2:rate=115200");
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 100);
-    callbackLog().stopOnText = "Success writing";
+    callbackLog().stopAtText("Success writing");
     EXPECT_EQ(download(board.portIndex(), hex.path), 0);
-    const CallbackLog& log = callbackLog();
+    const LoaderRecorder& log = callbackLog();
     EXPECT_EQ(log.count("Success writing"), 1) << log.all();
     const int vector = log.find("Programming Boot Vector");
     ASSERT_GE(vector, 0) << log.all();
-    EXPECT_EQ(log.texts.back(), "Download is canceled by the user request.");
+    EXPECT_EQ(log.texts().back(), "Download is canceled by the user request.");
 }
 
 struct DetectionFailureCase {
@@ -335,9 +335,9 @@ TEST_P(TesselDetectionFailure, ReportsWhereTheSearchEnded)
     ASSERT_TRUE(board.started());
     HexFile hex = hexWithData(0x0000, 16);
     EXPECT_EQ(download(board.portIndex(), hex.path), 2143);
-    const CallbackLog& log = callbackLog();
-    ASSERT_GE(log.texts.size(), c.lastTexts.size()) << log.all();
-    EXPECT_EQ(std::vector<std::string>(log.texts.end() - c.lastTexts.size(), log.texts.end()), c.lastTexts)
+    const LoaderRecorder& log = callbackLog();
+    ASSERT_GE(log.texts().size(), c.lastTexts.size()) << log.all();
+    EXPECT_EQ(std::vector<std::string>(log.texts().end() - c.lastTexts.size(), log.texts().end()), c.lastTexts)
         << log.all();
     EXPECT_EQ(log.find("T89C51Rx2 DETECTED ON TESSEL2"), -1) << log.all();
     EXPECT_EQ(log.count("Bad Set Type of T89C51RD2"), c.badSetTypes) << log.all();
@@ -375,11 +375,11 @@ TEST(TesselDownload, PortThatCannotOpenWarnsAndReturnsZero)
 {
     HexFile hex = hexWithData(0x0000, 16);
     EXPECT_EQ(download(239, hex.path), 0);
-    const CallbackLog& log = callbackLog();
-    ASSERT_EQ(log.texts.size(), 2u) << log.all();
-    EXPECT_EQ(log.texts[0].rfind("WARNING: Can not open COM240", 0), 0u) << log.all();
-    EXPECT_EQ(log.texts[1], "Please check COM port under Tools->Options->Loader");
-    EXPECT_EQ(log.initialNotifications, 0);
+    const LoaderRecorder& log = callbackLog();
+    ASSERT_EQ(log.texts().size(), 2u) << log.all();
+    EXPECT_EQ(log.texts()[0].rfind("WARNING: Can not open COM240", 0), 0u) << log.all();
+    EXPECT_EQ(log.texts()[1], "Please check COM port under Tools->Options->Loader");
+    EXPECT_EQ(log.initialCount(), 0);
 }
 
 struct BadHexCase {
@@ -397,8 +397,8 @@ TEST_P(TesselBadHex, IsNotSent)
     std::fputs(GetParam().lines, f);
     std::fclose(f);
     EXPECT_EQ(download(239, path), 2103);
-    const CallbackLog& log = callbackLog();
-    EXPECT_EQ(log.texts.back(), "\nError loading file '" + path + "', ec=1") << log.all();
+    const LoaderRecorder& log = callbackLog();
+    EXPECT_EQ(log.texts().back(), "\nError loading file '" + path + "', ec=1") << log.all();
     EXPECT_EQ(log.find("WARNING"), -1);
     std::remove(path.c_str());
 }

@@ -29,7 +29,7 @@ TEST(VarnikExports, CopyrightSetModeAndMissingSettings)
     const char* banner = nullptr;
     EXPECT_EQ(VARNIK_Copyright(&banner), 0);
     ASSERT_NE(banner, nullptr);
-    EXPECT_NE(std::string(banner).find("Varnik"), std::string::npos);
+    EXPECT_STREQ(banner, "Varnik ARM board loader 1.0 - LPC2000 ISP and board disk loader");
 
     SimBoard sim(24);
     ASSERT_TRUE(sim.running());
@@ -43,9 +43,12 @@ TEST(VarnikExports, CopyrightSetModeAndMissingSettings)
 
     LoaderRecorder rec;
     EXPECT_EQ(VARNIK_HDD_VerifyVolume(nullptr, &LoaderRecorder::callback), 2143);
+    // Without a callback, and outside an operation, nobody hears of it.
     EXPECT_EQ(VARNIK_Download(nullptr, "x.hex", nullptr), 2143);
     EXPECT_EQ(VARNIK_SetMode(nullptr, 0), 2143);
-    EXPECT_FALSE(rec.texts().empty());
+    EXPECT_EQ(rec.texts(), std::vector<std::string> {"Loader settings are missing"});
+    EXPECT_EQ(rec.progress(), std::vector<int> {});
+    EXPECT_EQ(rec.initialCount(), 0);
 }
 
 TEST(VarnikExports, NoCallbackStillRunsAndReturnsTheCode)

@@ -19,8 +19,8 @@ TEST(FlashLayout, SectorOfAddress)
         {0x78000, 22, 0x78000}, {0x7C000, 26, 0x7C000}, {0x7F000, 26, 0x7C000},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(varnik::FlashImage::sectorOf(r.address), r.sector) << std::hex << r.address;
-        EXPECT_EQ(varnik::FlashImage::sectorStart(r.sector), r.start) << std::hex << r.address;
+        EXPECT_EQ(razo::varnik::FlashImage::sectorOf(r.address), r.sector) << std::hex << r.address;
+        EXPECT_EQ(razo::varnik::FlashImage::sectorStart(r.sector), r.start) << std::hex << r.address;
     }
 }
 
@@ -29,8 +29,9 @@ TEST(FlashLayout, DownloadSizeAndLastByte)
     std::string path = "/tmp/razo-flashlayout-" + std::to_string(getpid()) + ".hex";
     auto load = [&](const std::string& text) {
         std::ofstream(path) << text;
-        auto image = std::make_unique<varnik::FlashImage>();
-        int rc = image->load(path.c_str());
+        auto image = std::make_unique<razo::varnik::FlashImage>();
+        razo::Reporter reporter;
+        int rc = image->load(path.c_str(), reporter);
         return std::make_pair(rc, std::move(image));
     };
     // 0x7FFFE is the last byte a record may reach; 0x7FFFF is refused.

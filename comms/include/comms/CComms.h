@@ -6,53 +6,49 @@
 #include <cstdint>
 #include <string>
 
-#if defined(COMMS_BUILDING)
-#define COMMS_API __attribute__((visibility("default")))
-#else
-#define COMMS_API
-#endif
-
+#include "comms/BytePort.h"
 #include "comms/comm_settings.h"
 
 // Result codes of a counted Read that did not complete.
 constexpr int COMMS_READ_PARTIAL = 1022; // some bytes arrived, not all, within the timeout
 constexpr int COMMS_READ_NONE = 1023;    // nothing arrived within the timeout
 
-class COMMS_API CComms {
+class COMMS_API CComms : public razo::comms::BytePort {
 public:
     CComms();
     CComms(void* context, comm_settings* settings); // opens at once
-    virtual ~CComms();
+    ~CComms() override;
 
     CComms(const CComms&) = delete;
     CComms& operator=(const CComms&) = delete;
 
-    int SetCommPort(comm_settings* settings);
-    int IsInitialized() const;
+    int SetCommPort(comm_settings* settings) override;
+    int IsInitialized() const override;
     // "COMn (/dev/…)" for messages.
-    const char* CurrPortName() const;
-    int SetTimeOut(int milliseconds);
+    const char* CurrPortName() const override;
+    int SetTimeOut(int milliseconds) override;
 
-    int Read(unsigned char* byte);
-    int Read(unsigned char* buffer, int count);
+    int Read(unsigned char* byte) override;
+    int Read(unsigned char* buffer, int count) override;
 
     // The three write slots, in this order.
-    virtual int Write(const unsigned char* buffer, int count);
-    virtual int WritePaced(unsigned char byte); // used by the 8051 PIC write frame
-    virtual int Write(unsigned char byte);
+    int Write(const unsigned char* buffer, int count) override;
+    int WritePaced(unsigned char byte) override; // used by the 8051 PIC write frame
+    int Write(unsigned char byte) override;
 
     // 8-bit sum of the bytes: an intact board reply sums to 0.
     static unsigned char Bcc(const unsigned char* buffer, int count);
 
-    int SetDTR();
-    int ResetDTR();
-    int SetRTS();
-    int ResetRTS();
-    int PurgeRcvBuffer();
-    int GetCommPort(comm_settings* settings) const;
+    int SetDTR() override;
+    int ResetDTR() override;
+    int SetRTS() override;
+    int ResetRTS() override;
+    int PurgeRcvBuffer() override;
+    int GetCommPort(comm_settings* settings) const override;
     // errno of the last failed operation (0 if none); the text is strerror().
-    int LastError() const;
-    int Deinstall();
+    int LastError() const override;
+    int Deinstall() override;
+    void Pause(int milliseconds) override;
 
     // Fills numbers (1 = COM1) of the ports present; returns their count, 0 for none.
     static int ListCommPorts(int* numbers, int size);

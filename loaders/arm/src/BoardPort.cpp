@@ -1,15 +1,15 @@
 #include "BoardPort.h"
 
-#include "comms/CComms.h"
-#include "razo/LoaderReport.h"
+#include "VarnikTexts.h"
+
 #include "razo/ResultCodes.h"
 #include "varnik/varnik.h"
 
 #include <cstring>
 
-namespace varnik {
+namespace razo::varnik {
 
-int openBoardPort(CComms& port, const LoaderSettings& settings, int timeoutMs)
+int openBoardPort(comms::BytePort& port, const LoaderSettings& settings, int timeoutMs)
 {
     comm_settings comm = settings.comm;
     comm.baud = kLoaderBaud;
@@ -17,29 +17,29 @@ int openBoardPort(CComms& port, const LoaderSettings& settings, int timeoutMs)
     port.SetTimeOut(timeoutMs);
     if (!port.IsInitialized()) {
         ShowCommPortErrMsg(port.CurrPortName());
-        return razo::kErrTransfer;
+        return kErrTransfer;
     }
     return 0;
 }
 
-int enterProgramMode(CComms& port)
+int enterProgramMode(comms::BytePort& port, Reporter& reporter)
 {
     if (int rc = port.SetDTR()) {
         int error = port.LastError();
-        razo::LoaderReport::text("Error changing to Program Mode, ec=%d, WIN32 Error=%d(%s)", rc, error, std::strerror(error));
-        return razo::kErrProgramMode;
+        reporter.say(text::ProgramModeFailed, rc, error, std::strerror(error));
+        return kErrProgramMode;
     }
     return 0;
 }
 
-int purgeInput(CComms& port, bool report)
+int purgeInput(comms::BytePort& port, Reporter& reporter, bool report)
 {
     if (int rc = port.PurgeRcvBuffer()) {
         if (report)
-            razo::LoaderReport::text("Error purging receive buffer, ec=%d", rc);
-        return razo::kErrPurge;
+            reporter.say(text::PurgeFailed, rc);
+        return kErrPurge;
     }
     return 0;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

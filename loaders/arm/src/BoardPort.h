@@ -1,21 +1,21 @@
 #pragma once
 // Opening and mode switching shared by every export of the library.
+#include "comms/BytePort.h"
+#include "razo/Reporter.h"
 #include "razo/loader_types.h"
 
-class CComms;
-
-namespace varnik {
+namespace razo::varnik {
 
 constexpr int kLoaderBaud = 115200; // every export but VARNIK_SetMode talks at this rate
 
 // Opens the settings' port at 115200 baud with the given read timeout. A
 // port that cannot be opened is reported through ShowCommPortErrMsg; 2143.
-int openBoardPort(CComms& port, const LoaderSettings& settings, int timeoutMs);
+int openBoardPort(comms::BytePort& port, const LoaderSettings& settings, int timeoutMs);
 
 // Asserts DTR (the board's program mode); a failure is reported; 2120.
-int enterProgramMode(CComms& port);
+int enterProgramMode(comms::BytePort& port, Reporter& reporter);
 
 // Empties the receive buffer; with report, a failure is reported; 2176.
-int purgeInput(CComms& port, bool report);
+int purgeInput(comms::BytePort& port, Reporter& reporter, bool report);
 
-} // namespace varnik
+} // namespace razo::varnik

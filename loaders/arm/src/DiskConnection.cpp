@@ -1,18 +1,17 @@
 #include "DiskConnection.h"
 
 #include "BoardPort.h"
+#include "VarnikTexts.h"
 
-#include "razo/LoaderReport.h"
-
-namespace varnik {
+namespace razo::varnik {
 
 int DiskConnection::open(const LoaderSettings& settings, bool announce)
 {
-    if (int rc = openBoardPort(m_port, settings, 100))
+    if (int rc = openBoardPort(*m_port, settings, 100))
         return rc;
     if (announce)
-        razo::LoaderReport::text("Communication port is initialized.");
-    if (int rc = enterProgramMode(m_port))
+        m_reporter.say("%s", text::PortInitialized);
+    if (int rc = enterProgramMode(*m_port, m_reporter))
         return rc;
     m_programMode = true;
     return 0;
@@ -21,25 +20,25 @@ int DiskConnection::open(const LoaderSettings& settings, bool announce)
 int DiskConnection::wakeBoard(bool announce)
 {
     if (announce) {
-        razo::LoaderReport::initial();
-        razo::LoaderReport::text("Waiting for board to initialize...");
+        m_reporter.initial();
+        m_reporter.say("%s", text::WaitingForBoard);
     }
-    SleepMsec(100);
-    return purgeInput(m_port, announce);
+    m_port->Pause(100);
+    return purgeInput(*m_port, m_reporter, announce);
 }
 
 void DiskConnection::close(bool pauseFirst)
 {
     if (m_programMode) {
         if (pauseFirst)
-            SleepMsec(100);
-        m_port.SetDTR();
-        SleepMsec(100);
-        m_port.ResetDTR();
-        SleepMsec(100);
+            m_port->Pause(100);
+        m_port->SetDTR();
+        m_port->Pause(100);
+        m_port->ResetDTR();
+        m_port->Pause(100);
         m_programMode = false;
     }
-    m_port.Deinstall();
+    m_port->Deinstall();
 }
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -5,9 +5,9 @@
 #include "DiskConnection.h"
 #include "DiskSession.h"
 #include "HiddenAttribute.h"
+#include "VarnikTexts.h"
 
 #include "razo/DiskFrame.h"
-#include "razo/LoaderReport.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace varnik {
+namespace razo::varnik {
 namespace {
-
-using razo::LoaderReport;
 
 struct FailureTexts {
     const char* payloadWrite;
@@ -28,82 +26,77 @@ struct FailureTexts {
     bool statusMeansVolume; // Verify volume: any status is "volume not ready"
 };
 
-constexpr FailureTexts kFileInfoTexts {
-    "Write command failed. Cannot send destination path to the board, ec =%d",
-    "Read command failed. Cannot read response from the board, ec =%d", false};
-constexpr FailureTexts kFileDataTexts {
-    "Write command failed. Cannot send file data to the board, ec =%d",
-    "Read command failed. Cannot send file data to the board, ec =%d", false};
-constexpr FailureTexts kVerifyTexts {
-    nullptr, "Read command failed. Cannot read response from the board, ec =%d", true};
+constexpr FailureTexts kFileInfoTexts {text::PathWriteFailed, text::ReplyReadFailed, false};
+constexpr FailureTexts kFileDataTexts {text::DataWriteFailed, text::DataReplyFailed, false};
+constexpr FailureTexts kVerifyTexts {nullptr, text::ReplyReadFailed, true};
 
 // Sends the failure text of an exchange; returns the export's code for it.
-int reportFailure(const DiskOutcome& outcome, const FailureTexts& texts)
+int reportFailure(Reporter& reporter, const DiskOutcome& outcome, const FailureTexts& texts)
 {
     switch (outcome.stage) {
     case DiskOutcome::Ok:
         return 0;
     case DiskOutcome::FrameWrite:
-        LoaderReport::text("Write command failed. Cannot send command info to the board, ec =%d", outcome.code);
+        reporter.say(text::FrameWriteFailed, outcome.code);
         return outcome.code;
     case DiskOutcome::PayloadWrite:
-        LoaderReport::text(texts.payloadWrite, outcome.code);
+        reporter.say(texts.payloadWrite, outcome.code);
         return outcome.code;
     case DiskOutcome::ReplyRead:
-        LoaderReport::text(texts.replyRead, outcome.code);
+        reporter.say(texts.replyRead, outcome.code);
         return outcome.code;
     case DiskOutcome::ReplyCheck:
-        LoaderReport::text("Checksum of response is wrong, ec =%d", 0);
-        return razo::kErrReplyCheck;
+        reporter.say(text::ReplyChecksumWrong, 0);
+        return kErrReplyCheck;
     case DiskOutcome::WrongCommand:
-        LoaderReport::text("Command ID in response is wrong, ec =%d", 0);
-        return razo::kErrTransfer;
+        reporter.say(text::ReplyCommandWrong, 0);
+        return kErrTransfer;
     case DiskOutcome::BadStatus:
-        LoaderReport::text("%s (ec = %d)", razo::diskStatusText(outcome.status), outcome.status);
-        return texts.statusMeansVolume ? razo::kErrVolumeNotReady : outcome.code;
+        reporter.say(text::BoardStatus, diskStatusText(outcome.status), outcome.status);
+        return texts.statusMeansVolume ? kErrVolumeNotReady : outcome.code;
     }
-    return razo::kErrTransfer;
+    return kErrTransfer;
 }
 
-int sendFileInfo(DiskSession& disk, const char* sourcePath, const std::string& destination)
+int sendFileInfo(DiskSession& disk, Reporter& reporter, const char* sourcePath, const std::string& destination)
 {
     uint32_t hidden = hasHiddenAttribute(sourcePath) ? 1 : 0;
-    DiskOutcome outcome = disk.exchange({razo::DiskCommand::FileInfo, hidden,
+    DiskOutcome outcome = disk.exchange({DiskCommand::FileInfo, hidden,
         reinterpret_cast<const unsigned char*>(destination.data()), static_cast<int>(destination.size()), 100, 100});
-    int rc = reportFailure(outcome, kFileInfoTexts);
+    int rc = reportFailure(reporter, outcome, kFileInfoTexts);
     if (rc == 0)
         return 0;
-    if (razo::isIncompleteReply(rc))
-        LoaderReport::text("Warning!, reply from the board is not complete, ec=%d", rc);
+    if (isIncompleteReply(rc))
+        reporter.say(text::FileIncompleteReply, rc);
     else
-        LoaderReport::text("Error downloading file info, ec=%d", rc);
+        reporter.say(text::FileInfoError, rc);
     return rc;
 }
 
-int sendFileData(DiskSession& disk, FILE* file, const char* sourcePath, long size, bool& stopped)
+int sendFileData(DiskSession& disk, Reporter& reporter, FILE* file, const char* sourcePath, long size, bool& stopped)
 {
-    std::vector<unsigned char> chunk(razo::kDiskBlockSize);
+    std::vector<unsigned char> chunk(kDiskBlockSize);
     long sent = 0;
     while (sent < size && !stopped) {
         size_t length = std::fread(chunk.data(), 1, std::min<size_t>(chunk.size(), static_cast<size_t>(size - sent)), file);
         if (length == 0) {
             // Shrunk or unreadable since it was measured: the board's copy is short.
-            LoaderReport::text("Cannot read source file: %s", sourcePath);
-            return razo::kErrTransfer;
+            reporter.say(text::CannotReadSource, sourcePath);
+            return kErrTransfer;
         }
-        DiskOutcome outcome = disk.exchange({razo::DiskCommand::FileData, 0, chunk.data(), static_cast<int>(length), 100, 100});
-        if (int rc = reportFailure(outcome, kFileDataTexts)) {
-            if (razo::isIncompleteReply(rc)) {
-                LoaderReport::text("Warning!, reply from the board is not complete, ec=%d", rc);
+        DiskOutcome outcome = disk.exchange({DiskCommand::FileData, 0, chunk.data(), static_cast<int>(length), 100, 100});
+        if (int rc = reportFailure(reporter, outcome, kFileDataTexts)) {
+            if (isIncompleteReply(rc)) {
+                reporter.say(text::FileIncompleteReply, rc);
                 return rc;
             }
-            LoaderReport::text("Error downloading file data, ec=%d", rc);
-            return razo::kErrTransfer;
+            reporter.say(text::FileDataError, rc);
+            return kErrTransfer;
         }
         sent += static_cast<long>(length);
-        stopped = LoaderReport::text("Sent %ld/%ld bytes", sent, size);
-        if (!stopped && LoaderReport::hasCallback())
-            stopped = LoaderReport::progress(razo::ProgressSteps::clampPercent(sent * 100 / size));
+        stopped = reporter.say(text::SentBytes, sent, size);
+        if (!stopped && Reporter::hasCallback())
+            stopped = reporter.progress(ProgressSteps::clampPercent(sent * 100 / size));
     }
     return 0;
 }
@@ -117,21 +110,21 @@ long fileSize(FILE* file)
     return size;
 }
 
-int sendFile(DiskSession& disk, const char* sourcePath, const char* destPath, bool& stopped)
+int sendFile(DiskSession& disk, Reporter& reporter, const char* sourcePath, const char* destPath, bool& stopped)
 {
-    stopped = LoaderReport::text("Downloading '%s'...", sourcePath);
-    if (int rc = sendFileInfo(disk, sourcePath, destPath))
+    stopped = reporter.say(text::Downloading, sourcePath);
+    if (int rc = sendFileInfo(disk, reporter, sourcePath, destPath))
         return rc;
-    LoaderReport::text("File Info sent to the board.");
+    reporter.say("%s", text::FileInfoSent);
     FILE* file = std::fopen(sourcePath, "rb");
     long size = file ? fileSize(file) : -1;
     if (size < 0) {
         if (file)
             std::fclose(file);
-        LoaderReport::text("Cannot open source file: %s", sourcePath);
-        return razo::kErrTransfer;
+        reporter.say(text::CannotOpenSource, sourcePath);
+        return kErrTransfer;
     }
-    int rc = sendFileData(disk, file, sourcePath, size, stopped);
+    int rc = sendFileData(disk, reporter, file, sourcePath, size, stopped);
     std::fclose(file);
     return rc;
 }
@@ -154,28 +147,30 @@ int diskFileDownload(const LoaderSettings& settings, const char* sourcePath, con
 {
     sourcePath = sourcePath ? sourcePath : "";
     destPath = destPath ? destPath : "";
-    LoaderReport::text("Initialize COM%lld at 115200 ...", static_cast<long long>(settings.comm.port) + 1);
-    DiskConnection connection;
-    DiskSession disk(connection.port(), settings.driveType);
+    Reporter reporter;
+    reporter.say(text::PortInitializing, static_cast<long long>(settings.comm.port) + 1);
+    DiskConnection connection(reporter);
+    DiskSession disk(connection.port(), reporter, settings.driveType);
     int rc = startSession(connection, disk, settings, true);
     bool stopped = false;
     if (rc == 0)
-        rc = sendFile(disk, sourcePath, destPath, stopped);
+        rc = sendFile(disk, reporter, sourcePath, destPath, stopped);
     if (stopped)
-        LoaderReport::text("Download is canceled by the user request.");
+        reporter.say("%s", text::Canceled);
     connection.close(true);
     return rc;
 }
 
 int diskVerifyVolume(const LoaderSettings& settings)
 {
-    DiskConnection connection;
-    DiskSession disk(connection.port(), settings.driveType);
+    Reporter reporter;
+    DiskConnection connection(reporter);
+    DiskSession disk(connection.port(), reporter, settings.driveType);
     int rc = startSession(connection, disk, settings, false);
     if (rc == 0)
-        rc = reportFailure(disk.exchange({razo::DiskCommand::VerifyVolume, 0, nullptr, 0, 0, 1000}), kVerifyTexts);
+        rc = reportFailure(reporter, disk.exchange({DiskCommand::VerifyVolume, 0, nullptr, 0, 0, 1000}), kVerifyTexts);
     connection.close(false);
     return rc;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -3,47 +3,46 @@
 
 #include "DiskConnection.h"
 #include "DiskSession.h"
+#include "VarnikTexts.h"
 
 #include "razo/DiskFrame.h"
 #include "razo/ImageFile.h"
-#include "razo/LoaderReport.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
 #include <vector>
 
-namespace varnik {
+namespace razo::varnik {
 namespace {
-
-using razo::LoaderReport;
 
 constexpr size_t kImageCapacity = 0x400000; // 4 MB
 
-int erase(CComms& port, DiskSession& disk)
+int erase(comms::BytePort& port, DiskSession& disk, Reporter& reporter)
 {
     port.SetTimeOut(10000); // the board erases the whole drive before it answers
-    DiskOutcome outcome = disk.exchange({razo::DiskCommand::Erase, 0, nullptr, 0, 0, 0});
+    DiskOutcome outcome = disk.exchange({DiskCommand::Erase, 0, nullptr, 0, 0, 0});
     if (outcome)
-        LoaderReport::text("Hard Drive Erase error,ec =%d", outcome.code);
+        reporter.say(text::HddEraseError, outcome.code);
     else
-        LoaderReport::text("Hard Drive Erase OK");
+        reporter.say("%s", text::HddEraseOk);
     return outcome.code;
 }
 
 // Returns the failing Write's code (0 on success); stopped takes the stop answers.
-int writeBlocks(DiskSession& disk, const std::vector<unsigned char>& image, size_t size, bool& stopped)
+int writeBlocks(DiskSession& disk, Reporter& reporter, const std::vector<unsigned char>& image, size_t size,
+    bool& stopped)
 {
-    razo::ProgressSteps progress(static_cast<long>(size));
-    for (size_t address = 0; address < size && !stopped; address += razo::kDiskBlockSize) {
-        int length = static_cast<int>(std::min<size_t>(razo::kDiskBlockSize, size - address));
-        DiskOutcome outcome = disk.exchange({razo::DiskCommand::Write, static_cast<uint32_t>(address),
+    ProgressSteps progress(static_cast<long>(size));
+    for (size_t address = 0; address < size && !stopped; address += kDiskBlockSize) {
+        int length = static_cast<int>(std::min<size_t>(kDiskBlockSize, size - address));
+        DiskOutcome outcome = disk.exchange({DiskCommand::Write, static_cast<uint32_t>(address),
             image.data() + address, length, 5, 0});
-        SleepMsec(5);
+        disk.port().Pause(5);
         if (outcome) {
-            LoaderReport::text("Hard Drive Write error,ec =%d", outcome.code);
+            reporter.say(text::HddWriteError, outcome.code);
             return outcome.code;
         }
-        stopped = LoaderReport::text("Success writing %d bytes, %06X-%06X", length, static_cast<unsigned>(address),
+        stopped = reporter.say(text::HddWriteOk, length, static_cast<unsigned>(address),
             static_cast<unsigned>(address + length - 1));
         if (!stopped)
             stopped = progress.blockDone(static_cast<long>(address));
@@ -51,50 +50,51 @@ int writeBlocks(DiskSession& disk, const std::vector<unsigned char>& image, size
     return 0;
 }
 
-int talkToBoard(DiskConnection& connection, const LoaderSettings& settings, const char* imagePath,
-    const std::vector<unsigned char>& image, size_t size, bool& stopped)
+int talkToBoard(DiskConnection& connection, Reporter& reporter, const LoaderSettings& settings,
+    const char* imagePath, const std::vector<unsigned char>& image, size_t size, bool& stopped)
 {
-    CComms& port = connection.port();
+    comms::BytePort& port = connection.port();
     if (int rc = connection.wakeBoard(true))
         return rc;
-    DiskSession disk(port, settings.driveType);
+    DiskSession disk(port, reporter, settings.driveType);
     if (int rc = disk.handshake())
         return rc;
-    if (int rc = erase(port, disk))
+    if (int rc = erase(port, disk, reporter))
         return rc;
     port.SetTimeOut(1000);
-    stopped = LoaderReport::text("Downloading '%s'...", imagePath);
-    int rc = writeBlocks(disk, image, size, stopped);
+    stopped = reporter.say(text::Downloading, imagePath);
+    int rc = writeBlocks(disk, reporter, image, size, stopped);
     if (rc == 0)
         return 0;
-    if (razo::isIncompleteReply(rc)) {
-        LoaderReport::text("Warning, reply from the board is not complete, ec=%d", rc);
+    if (isIncompleteReply(rc)) {
+        reporter.say(text::IncompleteReply, rc);
         return rc;
     }
-    LoaderReport::text("Error downloading program, ec=%d", rc);
-    return razo::kErrTransfer;
+    reporter.say(text::DownloadError, rc);
+    return kErrTransfer;
 }
 
 } // namespace
 
 int diskImageDownload(const LoaderSettings& settings, const char* imagePath)
 {
+    Reporter reporter;
     std::vector<unsigned char> image(kImageCapacity, 0xFF);
     size_t size = 0;
-    if (int rc = razo::ReadImageFile(imagePath, image.data(), image.size(), &size)) {
-        LoaderReport::text("\nError loading file '%s', ec=%d", imagePath ? imagePath : "", rc);
-        return razo::kErrLoadFile;
+    if (int rc = ReadImageFile(imagePath, image.data(), image.size(), &size)) {
+        reporter.say(text::LoadFailed, imagePath ? imagePath : "", rc);
+        return kErrLoadFile;
     }
-    DiskConnection connection;
+    DiskConnection connection(reporter);
     int rc = connection.open(settings, false);
     bool stopped = false;
     if (rc == 0) {
-        rc = talkToBoard(connection, settings, imagePath, image, size, stopped);
+        rc = talkToBoard(connection, reporter, settings, imagePath, image, size, stopped);
         if (stopped)
-            LoaderReport::text("Download is canceled by the user request.");
+            reporter.say("%s", text::Canceled);
     }
     connection.close(true);
     return rc;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -1,11 +1,13 @@
 #pragma once
 // The board loader's disk protocol: the 0xA5 handshake and command
 // exchanges (frame, optional payload, 3-byte reply). Texts are the caller's.
+#include "razo/Reporter.h"
+
 #include <cstdint>
 
-class CComms;
+#include "comms/BytePort.h"
 
-namespace varnik {
+namespace razo::varnik {
 
 // Where an exchange failed; code is the failing call's code, or 2177/2143/
 // 4000 + status for a bad reply.
@@ -28,16 +30,21 @@ struct DiskCommandSpec {
 
 class DiskSession {
 public:
-    DiskSession(CComms& port, int driveType) : m_port(port), m_driveType(driveType) {}
+    DiskSession(comms::BytePort& port, Reporter& reporter, int driveType)
+        : m_port(port), m_reporter(reporter), m_driveType(driveType)
+    {
+    }
 
     // SetDTR/ResetDTR pulse, purge, 0xA5 out and back. Reports
     // "Hard Drive Set Type ..."; returns 0 or the failure code.
     int handshake();
     DiskOutcome exchange(const DiskCommandSpec& command);
+    comms::BytePort& port() { return m_port; }
 
 private:
-    CComms& m_port;
+    comms::BytePort& m_port;
+    Reporter& m_reporter;
     int m_driveType;
 };
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -1,37 +1,65 @@
 // The C entry points: argument checks, the callback registration and the
-// inter-packet delay; the work is done in the per-dialogue files.
+// inter-packet delay; the work is done in the per-dialogue files. No
+// exception crosses this boundary.
 #include "varnik/varnik.h"
 
 #include "DiskDownload.h"
 #include "IspDownload.h"
+#include "VarnikTexts.h"
 
 #include "comms/CComms.h"
-#include "razo/LoaderReport.h"
+#include "razo/BoardMode.h"
+#include "razo/GuardedExport.h"
+#include "razo/Reporter.h"
 #include "razo/ResultCodes.h"
 
 #include <cstdio>
 
 namespace {
 
-using razo::LoaderReport;
-
-constexpr char kBanner[] = "Varnik ARM board loader 1.0 - LPC2000 ISP and board disk loader";
+using namespace razo;
+namespace vtext = razo::varnik::text;
 
 // A null settings pointer would otherwise crash inside the library.
 int refuseMissingSettings()
 {
-    LoaderReport::text("Loader settings are missing");
-    return razo::kErrTransfer;
+    Reporter().say("%s", vtext::SettingsMissing);
+    return kErrTransfer;
 }
 
 template <typename Work>
 int runExport(const LoaderSettings* settings, LoaderCallback callback, Work work)
 {
-    razo::CallbackScope scope(callback);
-    if (!settings)
-        return refuseMissingSettings();
-    LoaderReport::takeDelay(settings);
-    return work(*settings);
+    CallbackScope scope(callback);
+    return guardedExport([&] {
+        if (!settings)
+            return refuseMissingSettings();
+        LoaderReport::takeDelay(settings);
+        return work(*settings);
+    });
+}
+
+void showCommPortError(const char* portName)
+{
+    int numbers[256];
+    bool anyPort = CComms::ListCommPorts(numbers, 256) > 0;
+    const char* name = portName ? portName : "";
+    // Without an operation in progress there is nobody to tell but stderr.
+    bool toCallback = LoaderReport::hasCallback();
+    auto say = [&](const char* line) {
+        if (toCallback)
+            Reporter().say("%s", line);
+        else
+            std::fprintf(stderr, "%s\n", line);
+    };
+    if (anyPort) {
+        char line[512];
+        std::snprintf(line, sizeof line, vtext::CannotOpenPort, name);
+        say(line);
+        say(vtext::CheckPort);
+    } else {
+        say(vtext::NoComPorts);
+    }
 }
 
 } // namespace
@@ -60,53 +88,27 @@ int VARNIK_HDD_VerifyVolume(const LoaderSettings* settings, LoaderCallback callb
     return runExport(settings, callback, [&](const LoaderSettings& s) { return varnik::diskVerifyVolume(s); });
 }
 
+// Reports through the callback of an operation in progress, if any.
 int VARNIK_SetMode(const LoaderSettings* settings, int mode)
 {
-    if (!settings)
-        return refuseMissingSettings();
-    // The caller's settings as they are, baud rate included.
-    comm_settings comm = settings->comm;
-    CComms port(settings->commContext, &comm);
-    if (mode == 0) {
-        if (int rc = port.SetDTR()) {
-            LoaderReport::text("Error changing to pgm mode, ec=%d", rc);
-            return razo::kErrProgramMode;
-        }
-    } else if (int rc = port.ResetDTR()) {
-        LoaderReport::text("Error changing to run mode, ec=%d", rc);
-        return razo::kErrRunMode;
-    }
-    return 0;
+    return guardedExport([&] {
+        return settings ? setBoardMode(*settings, mode, ModeLine::Dtr) : refuseMissingSettings();
+    });
 }
 
 int VARNIK_Copyright(const char** banner)
 {
     if (banner)
-        *banner = kBanner;
+        *banner = vtext::Banner;
     return 0;
 }
 
 void ShowCommPortErrMsg(const char* portName)
 {
-    int numbers[256];
-    bool anyPort = CComms::ListCommPorts(numbers, 256) > 0;
-    const char* name = portName ? portName : "";
-    // Without an operation in progress there is nobody to tell but stderr.
-    bool toCallback = LoaderReport::hasCallback();
-    auto say = [&](const char* text) {
-        if (toCallback)
-            LoaderReport::text("%s", text);
-        else
-            std::fprintf(stderr, "%s\n", text);
-    };
-    if (anyPort) {
-        char line[512];
-        std::snprintf(line, sizeof line, "WARNING: Can not open %s", name);
-        say(line);
-        say("Please check COM port under Tools->Options->Loader");
-    } else {
-        say("No COM ports detected on this computer");
-    }
+    guardedExport([&] {
+        showCommPortError(portName);
+        return 0;
+    });
 }
 
 } // extern "C"

@@ -1,11 +1,10 @@
 #include "FlashImage.h"
 
 #include "razo/HexReader.h"
-#include "razo/LoaderReport.h"
 
 #include <cstring>
 
-namespace varnik {
+namespace razo::varnik {
 namespace {
 
 // 27 sectors: eight of 4 KB, fourteen of 32 KB, five of 4 KB at the top
@@ -27,11 +26,12 @@ uint32_t wordAt(const std::vector<unsigned char>& bytes, size_t at)
 
 FlashImage::FlashImage() : m_bytes(static_cast<size_t>(kFlashSize), 0xFF) {}
 
-int FlashImage::load(const char* hexPath)
+int FlashImage::load(const char* hexPath, Reporter& reporter)
 {
+    m_reporter = &reporter;
     m_extent = 0;
     m_downloadSize = 0;
-    return razo::ReadHexFile(this, hexPath, razo::HexFormatIntel, &FlashImage::store, &FlashImage::report);
+    return ReadHexFile(this, hexPath, HexFormatIntel, &FlashImage::store, &FlashImage::report);
 }
 
 int FlashImage::store(void* context, long address, int count, const unsigned char* data)
@@ -39,10 +39,10 @@ int FlashImage::store(void* context, long address, int count, const unsigned cha
     auto* image = static_cast<FlashImage*>(context);
     if (address < 0)
         return 1;
-    if (razo::HexExtendedType() == 2)
-        address += static_cast<long>(razo::HexExtendedBase()) * 16;
-    else if (razo::HexExtendedType() == 4)
-        address += static_cast<long>(razo::HexExtendedBase()) * 65536;
+    if (HexExtendedType() == 2)
+        address += static_cast<long>(HexExtendedBase()) * 16;
+    else if (HexExtendedType() == 4)
+        address += static_cast<long>(HexExtendedBase()) * 65536;
     long end = address + count;
     if (end >= kFlashSize)
         return 1;
@@ -53,9 +53,9 @@ int FlashImage::store(void* context, long address, int count, const unsigned cha
     return 0;
 }
 
-int FlashImage::report(void*, int, const char* text)
+int FlashImage::report(void* context, int, const char* text)
 {
-    razo::LoaderReport::text("%s", text);
+    static_cast<FlashImage*>(context)->m_reporter->say("%s", text);
     return 0;
 }
 
@@ -81,4 +81,4 @@ int FlashImage::sectorOf(long address)
 
 long FlashImage::sectorStart(int sector) { return kSectorStarts[sector]; }
 
-} // namespace varnik
+} // namespace razo::varnik

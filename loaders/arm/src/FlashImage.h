@@ -1,11 +1,13 @@
 #pragma once
 // The 512 KB flash image that VARNIK_Download fills from a HEX file, and the
 // flash layout of the board's processor.
+#include "razo/Reporter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace varnik {
+namespace razo::varnik {
 
 constexpr long kFlashSize = 0x80000;
 constexpr long kBlockSize = 4096;
@@ -15,8 +17,8 @@ public:
     FlashImage();
 
     // Loads a HEX file (format 1, extended addresses applied); the reader's
-    // messages go out as text messages. Returns the reader's result.
-    int load(const char* hexPath);
+    // messages go out through reporter. Returns the reader's result.
+    int load(const char* hexPath, Reporter& reporter);
 
     // Makes the eight vector words add up to 0 through the word at 0x14;
     // returns its new value.
@@ -39,6 +41,7 @@ private:
     std::vector<unsigned char> m_bytes;
     long m_extent = 0;
     long m_downloadSize = 0;
+    Reporter* m_reporter = nullptr;
 };
 
-} // namespace varnik
+} // namespace razo::varnik

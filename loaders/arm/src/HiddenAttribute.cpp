@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sys/xattr.h>
 
-namespace varnik {
+namespace razo::varnik {
 
 bool hasHiddenAttribute(const char* path)
 {
@@ -16,4 +16,4 @@ bool hasHiddenAttribute(const char* path)
     return (std::strtoul(value, nullptr, 16) & kDosHidden) != 0;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -3,63 +3,60 @@
 #include "BoardPort.h"
 #include "FlashImage.h"
 #include "IspSession.h"
+#include "VarnikTexts.h"
 
-#include "comms/CComms.h"
-#include "razo/LoaderReport.h"
+#include "razo/LoaderPort.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
-#include <cstdio>
 #include <memory>
 
-namespace varnik {
+namespace razo::varnik {
 namespace {
-
-using razo::LoaderReport;
 
 // Sends a step's outcome text; failText may take the step's code, okText
 // may be null when the caller words the success itself.
-int outcome(int rc, const char* okText, const char* failText)
+int outcome(Reporter& reporter, int rc, const char* okText, const char* failText)
 {
     if (rc)
-        LoaderReport::text(failText, rc);
+        reporter.say(failText, rc);
     else if (okText)
-        LoaderReport::text("%s", okText);
+        reporter.say("%s", okText);
     return rc;
 }
 
 // Runs the identification dialogue up to the unlock; each step is announced
 // and its outcome reported. Returns the first failing step's code.
-int prepareBootLoader(IspSession& isp)
+int prepareBootLoader(IspSession& isp, Reporter& reporter)
 {
-    LoaderReport::text("Synchronization...");
-    if (int rc = outcome(isp.synchronize(), "Success synchronization", "Invalid synchronization"))
+    reporter.say("%s", text::Synchronizing);
+    if (int rc = outcome(reporter, isp.synchronize(), text::SyncOk, text::SyncFailed))
         return rc;
-    LoaderReport::text("Specify 14.746MHz frequency...");
-    if (int rc = outcome(isp.setFrequency(), "Success frequency", "Invalid frequency"))
+    reporter.say("%s", text::SettingFrequency);
+    if (int rc = outcome(reporter, isp.setFrequency(), text::FrequencyOk, text::FrequencyFailed))
         return rc;
-    LoaderReport::text("Disable Echo...");
-    if (int rc = outcome(isp.echoOff(), "Echo is disabled", "Can't disable echo,ec =%d"))
+    reporter.say("%s", text::DisablingEcho);
+    if (int rc = outcome(reporter, isp.echoOff(), text::EchoOff, text::EchoFailed))
         return rc;
 
-    LoaderReport::text("Get Loader Version...");
+    reporter.say("%s", text::GettingVersion);
     std::string first, second;
-    if (int rc = outcome(isp.readVersion(first, second), nullptr, "Unknown loader"))
+    if (int rc = outcome(reporter, isp.readVersion(first, second), nullptr, text::UnknownLoader))
         return rc;
-    LoaderReport::text("Loader version: %s.%s", second.c_str(), first.c_str());
+    reporter.say(text::LoaderVersion, second.c_str(), first.c_str());
 
-    LoaderReport::text("Get Part ID...");
+    reporter.say("%s", text::GettingPartId);
     std::string partId;
-    if (int rc = outcome(isp.readPartId(partId), nullptr, "Unknown ID"))
+    if (int rc = outcome(reporter, isp.readPartId(partId), nullptr, text::UnknownId))
         return rc;
-    LoaderReport::text("PartID: %s", partId.c_str());
+    reporter.say(text::PartId, partId.c_str());
 
-    LoaderReport::text("Unlocking..");
-    return outcome(isp.unlock(), "Unlock OK", "Can't unlock flash Write, Erase, and Go commands, ec = %d");
+    reporter.say("%s", text::Unlocking);
+    return outcome(reporter, isp.unlock(), text::UnlockOk, text::UnlockFailed);
 }
 
 // One 4096-byte block: RAM, erase when it opens a sector, prepare, copy.
-int programBlock(CComms& port, IspSession& isp, const FlashImage& image, long address)
+int programBlock(comms::BytePort& port, IspSession& isp, const FlashImage& image, long address)
 {
     int sector = FlashImage::sectorOf(address);
     if (int rc = isp.writeRam(image, address, LoaderReport::interPacketDelay()))
@@ -79,63 +76,66 @@ int programBlock(CComms& port, IspSession& isp, const FlashImage& image, long ad
 }
 
 // Programs the blocks; sets stopped when a stop was asked.
-int programBlocks(CComms& port, IspSession& isp, const FlashImage& image, bool& stopped)
+int programBlocks(comms::BytePort& port, IspSession& isp, Reporter& reporter, const FlashImage& image,
+    bool& stopped)
 {
-    razo::ProgressSteps progress(image.downloadSize());
+    ProgressSteps progress(image.downloadSize());
     for (long address = 0; address < image.downloadSize() && !stopped; address += kBlockSize) {
         int rc = programBlock(port, isp, image, address);
         if (rc) {
-            LoaderReport::text("*** Error ***,ec = %d", rc);
-            LoaderReport::text("Error downloading program, ec=%d", rc);
-            return razo::kErrTransfer;
+            reporter.say(text::BlockError, rc);
+            reporter.say(text::DownloadError, rc);
+            return kErrTransfer;
         }
-        stopped = LoaderReport::text("Success writing %d bytes, %08X-%08X", static_cast<int>(kBlockSize),
-            static_cast<unsigned>(address), static_cast<unsigned>(address + kBlockSize - 1));
+        stopped = reporter.say(text::FlashWriteOk, static_cast<int>(kBlockSize), static_cast<unsigned>(address),
+            static_cast<unsigned>(address + kBlockSize - 1));
         if (!stopped)
             stopped = progress.blockDone(address);
     }
     return 0;
 }
 
-int talkToBoard(CComms& port, const char* hexPath, const FlashImage& image, bool& stopped)
+int talkToBoard(comms::BytePort& port, Reporter& reporter, const char* hexPath, const FlashImage& image,
+    bool& stopped)
 {
-    if (int rc = enterProgramMode(port))
+    if (int rc = enterProgramMode(port, reporter))
         return rc;
-    LoaderReport::initial();
-    LoaderReport::text("Waiting for board to initialize...");
-    SleepMsec(1000);
-    if (int rc = purgeInput(port, true))
+    reporter.initial();
+    reporter.say("%s", text::WaitingForBoard);
+    port.Pause(1000);
+    if (int rc = purgeInput(port, reporter, true))
         return rc;
     IspSession isp(port);
-    if (int rc = prepareBootLoader(isp))
+    if (int rc = prepareBootLoader(isp, reporter))
         return rc;
-    stopped = LoaderReport::text("Downloading '%s'...", hexPath);
-    return programBlocks(port, isp, image, stopped);
+    stopped = reporter.say(text::Downloading, hexPath);
+    return programBlocks(port, isp, reporter, image, stopped);
 }
 
 } // namespace
 
 int ispDownload(const LoaderSettings& settings, const char* hexPath)
 {
+    Reporter reporter;
     auto image = std::make_unique<FlashImage>();
-    if (int rc = image->load(hexPath)) {
-        LoaderReport::text("\nError loading file '%s', ec=%d", hexPath ? hexPath : "", rc);
-        return razo::kErrLoadFile;
+    if (int rc = image->load(hexPath, reporter)) {
+        reporter.say(text::LoadFailed, hexPath ? hexPath : "", rc);
+        return kErrLoadFile;
     }
-    LoaderReport::text("The reserved ARM interrupt vector location (0x0000 0014) = %08X", image->fixVectorChecksum());
+    reporter.say(text::VectorChecksum, image->fixVectorChecksum());
 
-    CComms port;
-    int rc = openBoardPort(port, settings, 1000);
+    auto port = makeLoaderPort();
+    int rc = openBoardPort(*port, settings, 1000);
     bool stopped = false;
     if (rc == 0) {
-        rc = talkToBoard(port, hexPath, *image, stopped);
+        rc = talkToBoard(*port, reporter, hexPath, *image, stopped);
         if (stopped)
-            LoaderReport::text("Download is canceled by the user request.");
+            reporter.say("%s", text::Canceled);
         else if (rc == 0)
-            LoaderReport::text("Download is completed");
+            reporter.say("%s", text::Completed);
     }
-    port.Deinstall();
+    port->Deinstall();
     return rc;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace varnik {
+namespace razo::varnik {
 namespace {
 
 constexpr int kSyncTries = 2;
@@ -78,10 +78,10 @@ int IspSession::restartBoard()
 {
     if (int rc = m_port.ResetDTR())
         return rc;
-    SleepMsec(100);
+    m_port.Pause(100);
     if (int rc = m_port.SetDTR())
         return rc;
-    SleepMsec(100);
+    m_port.Pause(100);
     return m_port.PurgeRcvBuffer();
 }
 
@@ -161,7 +161,7 @@ int IspSession::writeRam(const FlashImage& image, long address, int delayMs)
         for (int at = 0; at < chunkSize; at += kLineBytes) {
             int count = std::min(kLineBytes, chunkSize - at);
             const unsigned char* bytes = span.data() + chunk + at;
-            SleepMsec(delayMs);
+            m_port.Pause(delayMs);
             if (int rc = send(uuencodeLine(bytes, count)))
                 return rc;
             for (int i = 0; i < count; ++i)
@@ -180,4 +180,4 @@ int IspSession::writeRam(const FlashImage& image, long address, int delayMs)
     return 0;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

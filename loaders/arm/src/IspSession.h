@@ -4,15 +4,15 @@
 // an answer other than the one expected. Texts are the caller's business.
 #include <string>
 
-class CComms;
+#include "comms/BytePort.h"
 
-namespace varnik {
+namespace razo::varnik {
 
 class FlashImage;
 
 class IspSession {
 public:
-    explicit IspSession(CComms& port) : m_port(port) {}
+    explicit IspSession(comms::BytePort& port) : m_port(port) {}
 
     int synchronize();
     int setFrequency();
@@ -43,7 +43,7 @@ private:
     int tryOnce();
     int restartBoard();
 
-    CComms& m_port;
+    comms::BytePort& m_port;
 };
 
-} // namespace varnik
+} // namespace razo::varnik

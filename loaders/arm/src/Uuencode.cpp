@@ -1,6 +1,6 @@
 #include "Uuencode.h"
 
-namespace varnik {
+namespace razo::varnik {
 namespace {
 
 char uuChar(unsigned value)
@@ -27,4 +27,4 @@ std::string uuencodeLine(const unsigned char* bytes, int count)
     return line;
 }
 
-} // namespace varnik
+} // namespace razo::varnik

@@ -3,10 +3,10 @@
 // value v as v + 0x20, with 0 written as the grave accent.
 #include <string>
 
-namespace varnik {
+namespace razo::varnik {
 
 // One data line: length character, the characters, "\r\n". count is a
 // multiple of 3, at most 45.
 std::string uuencodeLine(const unsigned char* bytes, int count);
 
-} // namespace varnik
+} // namespace razo::varnik

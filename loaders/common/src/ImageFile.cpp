@@ -1,6 +1,7 @@
 #include "razo/ImageFile.h"
 
 #include "razo/LoaderReport.h"
+#include "razo/LoaderTexts.h"
 #include "razo/ResultCodes.h"
 
 #include <cstdio>
@@ -11,12 +12,12 @@ int ReadImageFile(const char* path, unsigned char* buffer, size_t capacity, size
 {
     *size = 0;
     if (!path || !*path) {
-        LoaderReport::text("No filename has been specified");
+        LoaderReport::text("%s", text::NoFileName);
         return kErrNoFileName;
     }
     FILE* file = std::fopen(path, "rb");
     if (!file) {
-        LoaderReport::text("ERROR: Opening file '%s'", path);
+        LoaderReport::text(text::OpenFileFailed, path);
         return kErrOpenFile;
     }
     size_t got = 0;
@@ -29,11 +30,11 @@ int ReadImageFile(const char* path, unsigned char* buffer, size_t capacity, size
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (got == 0 || failed) {
-        LoaderReport::text("ERROR: File '%s' has 0 size or could not be read", path);
+        LoaderReport::text(text::EmptyFile, path);
         return kErrEmptyFile;
     }
     *size = got;
-    LoaderReport::text("Read From File OK");
+    LoaderReport::text("%s", text::ReadFileOk);
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 // Fixed records of the boot loader's special-byte commands.
@@ -72,7 +72,7 @@ bool BootLoaderLink::uTest()
 ReadResult BootLoaderLink::sendReadRecord(const std::string& record, int replyLength)
 {
     ReadResult result;
-    SleepMsec(2);
+    m_port.Pause(2);
     m_port.SetTimeOut(500);
     for (char c : record) {
         unsigned char echo = 0;
@@ -170,4 +170,4 @@ int BootLoaderLink::clearStatusByte()
     return sendWriteRecord(ClearStatusRecord);
 }
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-class CComms;
+#include "comms/BytePort.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 struct ReadResult {
     int rc = 0;            // 0 or the failure code
@@ -16,7 +16,7 @@ struct ReadResult {
 
 class BootLoaderLink {
 public:
-    explicit BootLoaderLink(CComms& port) : m_port(port) {}
+    explicit BootLoaderLink(comms::BytePort& port) : m_port(port) {}
 
     // 'U' autobaud test: up to three writes until the chip echoes 'U'.
     bool uTest();
@@ -41,7 +41,7 @@ private:
     ReadResult readValue(const std::string& record, unsigned* value);
     int sendWriteRecord(const std::string& record);
 
-    CComms& m_port;
+    comms::BytePort& m_port;
 };
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -3,11 +3,11 @@
 #include "BootLoaderLink.h"
 #include "PicLink.h"
 #include "PortSession.h"
-#include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
+#include "razo/Reporter.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr int Tries = 3;
@@ -37,10 +37,10 @@ int Detection::run()
 // rate the port really runs at.
 void Detection::restartAt(int baud)
 {
-    CComms& port = m_session.port();
+    comms::BytePort& port = m_session.port();
     m_session.reopen(baud);
     port.SetRTS();
-    SleepMsec(SettleMs);
+    port.Pause(SettleMs);
     port.PurgeRcvBuffer();
     m_session.readBack();
     m_reporter.say(text::TryingBaud, m_session.baud());
@@ -102,7 +102,7 @@ bool Detection::findPic()
     m_session.reopen(PicFallbackBaud);
     m_picRate = PicFallbackBaud;
     m_session.port().SetRTS();
-    SleepMsec(SettleMs);
+    m_session.port().Pause(SettleMs);
     m_session.port().PurgeRcvBuffer();
     return picAnswersVersion();
 }
@@ -139,7 +139,7 @@ int Detection::chooseChipBehindPic()
 // hand-over, because reopening the port restarts the board.
 int Detection::findBootLoaderBehindPic()
 {
-    CComms& port = m_session.port();
+    comms::BytePort& port = m_session.port();
     BootLoaderLink loader(port);
     port.SetTimeOut(10);
     bool answered = false;
@@ -154,12 +154,12 @@ int Detection::findBootLoaderBehindPic()
     for (int baud : BaudList) {
         m_session.reopen(m_picRate);
         port.SetRTS();
-        SleepMsec(SettleMs);
+        port.Pause(SettleMs);
         pic.handOver();
         port.ResetRTS();
-        SleepMsec(SettleMs);
+        port.Pause(SettleMs);
         port.SetRTS();
-        SleepMsec(SettleMs);
+        port.Pause(SettleMs);
         port.PurgeRcvBuffer();
         if (pic.setType(PicChipType::T89C51Rx2).rc != code::kOk) {
             m_reporter.say(text::BadSetType);
@@ -176,4 +176,4 @@ int Detection::findBootLoaderBehindPic()
     return code::kErrTransfer;
 }
 
-} // namespace tessel
+} // namespace razo::tessel

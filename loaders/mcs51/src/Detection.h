@@ -1,12 +1,13 @@
 #pragma once
 // Finds out which board build is attached, which chip it carries and the
 // fastest rate its boot loader answers at.
+#include "razo/Reporter.h"
+
 #include <string>
 
-namespace tessel {
+namespace razo::tessel {
 
 class PortSession;
-class Reporter;
 
 enum class TargetKind {
     DirectBootLoader, // T89C51Rx2 on the TESSEL2 board
@@ -50,4 +51,4 @@ private:
     std::string m_picVersionText; // "PIC Version=..." of the query that answered
 };
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -3,18 +3,18 @@
 #include "DiskLink.h"
 #include "PortSession.h"
 #include "ProgramMode.h"
-#include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
 #include "razo/DiskFrame.h"
 #include "razo/ImageFile.h"
 #include "razo/ProgressSteps.h"
+#include "razo/Reporter.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr size_t DiskImageCapacity = 0x80000; // the 8051 board's disk: 512 KB
@@ -31,7 +31,7 @@ int writeBlocks(DiskLink& disk, Reporter& reporter, const std::vector<unsigned c
             break;
         const size_t length = std::min<size_t>(razo::kDiskBlockSize, size - address);
         DiskOutcome out = disk.write(static_cast<uint32_t>(address), image.data() + address, length);
-        SleepMsec(5);
+        disk.port().Pause(5);
         reporter.say("%s", out.text.c_str());
         if (out.rc != code::kOk) {
             if (code::isIncompleteReply(out.rc)) {
@@ -50,7 +50,7 @@ int writeBlocks(DiskLink& disk, Reporter& reporter, const std::vector<unsigned c
 int eraseAndWrite(PortSession& session, Reporter& reporter, const std::vector<unsigned char>& image, size_t size,
                   const char* path)
 {
-    CComms& port = session.port();
+    comms::BytePort& port = session.port();
     if (int rc = enterProgramMode(port, reporter); rc != code::kOk)
         return rc;
     DiskLink disk(port);
@@ -72,11 +72,11 @@ int eraseAndWrite(PortSession& session, Reporter& reporter, const std::vector<un
 // A pulse on RTS restarts the board into its program.
 void closeDisk(PortSession& session)
 {
-    CComms& port = session.port();
+    comms::BytePort& port = session.port();
     port.SetRTS();
-    SleepMsec(ClosingPulseMs);
+    port.Pause(ClosingPulseMs);
     port.ResetRTS();
-    SleepMsec(ClosingPulseMs);
+    port.Pause(ClosingPulseMs);
     port.Deinstall();
 }
 } // namespace
@@ -105,4 +105,4 @@ int downloadDisk(const LoaderSettings& settings, const char* imagePath)
     return rc;
 }
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -3,8 +3,8 @@
 // through the board loader's disk protocol.
 #include "razo/loader_types.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 int downloadDisk(const LoaderSettings& settings, const char* imagePath);
 
-} // namespace tessel
+} // namespace razo::tessel

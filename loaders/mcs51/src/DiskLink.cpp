@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr int HandshakeRounds = 3;
@@ -26,11 +26,11 @@ std::string format(const char* fmt, int a, int b = 0, int c = 0, int d = 0)
 
 int DiskLink::exchange(unsigned char* answer)
 {
-    SleepMsec(10);
+    m_port.Pause(10);
     m_port.SetRTS();
-    SleepMsec(10);
+    m_port.Pause(10);
     m_port.ResetRTS();
-    SleepMsec(100);
+    m_port.Pause(100);
     m_port.PurgeRcvBuffer();
     *answer = NoAnswer;
     int rc = m_port.Write(razo::kHandshakeByte);
@@ -49,7 +49,7 @@ DiskOutcome DiskLink::handshake()
     if (out.rc == code::kOk && answer != razo::kHandshakeByte)
         out.rc = code::kErrTransfer;
     out.text = out.rc == code::kOk ? std::string(text::HddSetTypeOk) : format(text::HddSetTypeError, out.rc, answer);
-    SleepMsec(100);
+    m_port.Pause(100);
     return out;
 }
 
@@ -86,7 +86,7 @@ DiskOutcome DiskLink::write(uint32_t address, const unsigned char* data, size_t 
     unsigned char reply[3] = {};
     out.rc = m_port.Write(frame.data(), static_cast<int>(frame.size()));
     if (out.rc == code::kOk) {
-        SleepMsec(FrameToPayloadMs);
+        m_port.Pause(FrameToPayloadMs);
         out.rc = m_port.Write(payload.data(), static_cast<int>(payload.size()));
     }
     if (out.rc == code::kOk)
@@ -102,4 +102,4 @@ DiskOutcome DiskLink::write(uint32_t address, const unsigned char* data, size_t 
     return out;
 }
 
-} // namespace tessel
+} // namespace razo::tessel

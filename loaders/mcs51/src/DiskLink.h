@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-class CComms;
+#include "comms/BytePort.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 struct DiskOutcome {
     int rc = 0;
@@ -16,19 +16,20 @@ struct DiskOutcome {
 
 class DiskLink {
 public:
-    explicit DiskLink(CComms& port) : m_port(port) {}
+    explicit DiskLink(comms::BytePort& port) : m_port(port) {}
 
     // Three RTS pulses, each followed by a 0xA5 exchange; the last one counts.
     DiskOutcome handshake();
     DiskOutcome erase();
     DiskOutcome write(uint32_t address, const unsigned char* data, size_t length);
+    comms::BytePort& port() { return m_port; }
 
 private:
     int exchange(unsigned char* answer);
     // Reads the 3-byte reply to command into reply; 0 or the failure code.
     int readReply(unsigned char command, unsigned char reply[3]);
 
-    CComms& m_port;
+    comms::BytePort& m_port;
 };
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr uint8_t LongJump = 0x02; // LJMP addr16, high byte first
@@ -38,4 +38,4 @@ void Mcs51Image::redirectVectors()
     }
 }
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tessel {
+namespace razo::tessel {
 
 class Mcs51Image {
 public:
@@ -32,4 +32,4 @@ private:
     unsigned m_lowest = NothingLoaded;
 };
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr uint8_t VersionCommand = 0x05;
@@ -107,7 +107,7 @@ PicOutcome PicLink::write(unsigned address, const uint8_t* data, int n)
     frame.push_back(CComms::Bcc(frame.data(), static_cast<int>(frame.size())));
     for (size_t i = 0; i < frame.size() && out.rc == 0; ++i) {
         if (pausedBefore(i))
-            SleepMsec(PicPauseMs);
+            m_port.Pause(PicPauseMs);
         out.rc = m_port.WritePaced(frame[i]);
     }
     uint8_t reply[3] = {};
@@ -128,4 +128,4 @@ void PicLink::handOver()
     m_port.Write(HandOverByte);
 }
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-class CComms;
+#include "comms/BytePort.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 // Chip type of the PIC's set-type command.
 enum class PicChipType : uint8_t {
@@ -21,7 +21,7 @@ struct PicOutcome {
 
 class PicLink {
 public:
-    explicit PicLink(CComms& port) : m_port(port) {}
+    explicit PicLink(comms::BytePort& port) : m_port(port) {}
 
     // Version query; version receives the four version characters.
     PicOutcome version(char version[4]);
@@ -36,7 +36,7 @@ private:
     // Reads a 3-byte reply to command and checks it; status receives the reply bytes.
     int readReply(uint8_t command, uint8_t reply[3]);
 
-    CComms& m_port;
+    comms::BytePort& m_port;
 };
 
-} // namespace tessel
+} // namespace razo::tessel

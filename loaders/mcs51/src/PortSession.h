@@ -1,16 +1,16 @@
 #pragma once
-// One export's serial port: the CComms object and the copy of the caller's
+// One export's serial port: the port object and the copy of the caller's
 // settings whose baud rate the loader changes while it searches for the board.
-#include "comms/CComms.h"
+#include "razo/LoaderPort.h"
 #include "razo/loader_types.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 class PortSession {
 public:
     explicit PortSession(const LoaderSettings& settings);
 
-    CComms& port() { return m_port; }
+    comms::BytePort& port() { return *m_port; }
     int baud() const { return m_settings.baud; }
 
     // Opens the port at baud; true when it is usable.
@@ -23,8 +23,8 @@ public:
 
 
 private:
-    CComms m_port;
+    std::unique_ptr<comms::BytePort> m_port = makeLoaderPort();
     comm_settings m_settings;
 };
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -6,12 +6,12 @@
 #include "PortSession.h"
 #include "ProgramMode.h"
 #include "ProgramTransfer.h"
-#include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
 #include "razo/HexReader.h"
+#include "razo/Reporter.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr int OpeningTimeoutMs = 100;
@@ -36,13 +36,13 @@ int reportHexMessage(void* context, int, const char* message)
 // Leaves the board with the PIC in charge again, so that it runs the program.
 void handBackToPic(PortSession& session, int picRate)
 {
-    CComms& port = session.port();
+    comms::BytePort& port = session.port();
     session.reopen(picRate);
     port.SetRTS();
-    SleepMsec(HandOverPauseMs);
+    port.Pause(HandOverPauseMs);
     PicLink(port).handOver();
     port.ResetRTS();
-    SleepMsec(HandOverPauseMs);
+    port.Pause(HandOverPauseMs);
     port.SetRTS();
 }
 
@@ -50,7 +50,7 @@ void handBackToPic(PortSession& session, int picRate)
 int detectAndSend(PortSession& session, Reporter& reporter, Detection& detection, const Mcs51Image& image,
                   const char* path)
 {
-    CComms& port = session.port();
+    comms::BytePort& port = session.port();
     if (int rc = enterProgramMode(port, reporter); rc != code::kOk)
         return rc;
     reporter.say(text::Detecting);
@@ -96,4 +96,4 @@ int downloadProgram(const LoaderSettings& settings, const char* hexPath)
     return rc;
 }
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -2,8 +2,8 @@
 // TESSEL_Download: load the HEX file, find the board, send the program.
 #include "razo/loader_types.h"
 
-namespace tessel {
+namespace razo::tessel {
 
 int downloadProgram(const LoaderSettings& settings, const char* hexPath);
 
-} // namespace tessel
+} // namespace razo::tessel

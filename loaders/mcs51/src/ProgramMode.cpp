@@ -1,19 +1,19 @@
 #include "ProgramMode.h"
 
-#include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
+#include "razo/Reporter.h"
 #include "comms/CComms.h"
 
 #include <cstring>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 constexpr int BoardStartMs = 100;
 }
 
-int enterProgramMode(CComms& port, Reporter& reporter)
+int enterProgramMode(comms::BytePort& port, Reporter& reporter)
 {
     // comms returns the system's error number as its code.
     if (int rc = port.SetRTS(); rc != code::kOk) {
@@ -22,7 +22,7 @@ int enterProgramMode(CComms& port, Reporter& reporter)
     }
     reporter.initial();
     reporter.say(text::WaitingForBoard);
-    SleepMsec(BoardStartMs);
+    port.Pause(BoardStartMs);
     if (int rc = port.PurgeRcvBuffer(); rc != code::kOk) {
         reporter.say(text::PurgeFailed, rc);
         return code::kErrPurge;
@@ -30,4 +30,4 @@ int enterProgramMode(CComms& port, Reporter& reporter)
     return code::kOk;
 }
 
-} // namespace tessel
+} // namespace razo::tessel

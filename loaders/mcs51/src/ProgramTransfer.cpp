@@ -3,16 +3,16 @@
 #include "BootLoaderLink.h"
 #include "Mcs51Image.h"
 #include "PicLink.h"
-#include "Reporter.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
 #include "comms/CComms.h"
 #include "razo/ProgressSteps.h"
+#include "razo/Reporter.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tessel {
+namespace razo::tessel {
 
 namespace {
 // Code memory above this address is out of reach of the Atmel chips'
@@ -119,4 +119,4 @@ int ProgramTransfer::writeSpecialBytes()
     return failure ? code::kErrTransfer : code::kOk;
 }
 
-} // namespace tessel
+} // namespace razo::tessel

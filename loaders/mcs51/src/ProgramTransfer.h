@@ -2,19 +2,18 @@
 // Sends the loaded image to the detected chip, block by block, and afterwards
 // makes sure the boot loader starts the program.
 #include "Detection.h"
+#include "comms/BytePort.h"
+#include "razo/Reporter.h"
 
 #include <cstdint>
 
-class CComms;
-
-namespace tessel {
+namespace razo::tessel {
 
 class Mcs51Image;
-class Reporter;
 
 class ProgramTransfer {
 public:
-    ProgramTransfer(CComms& port, Reporter& reporter, const Mcs51Image& image, TargetKind kind)
+    ProgramTransfer(comms::BytePort& port, Reporter& reporter, const Mcs51Image& image, TargetKind kind)
         : m_port(port), m_reporter(reporter), m_image(image), m_kind(kind)
     {
     }
@@ -30,10 +29,10 @@ private:
     int sendBlock(unsigned address, int n);
     int writeSpecialBytes();
 
-    CComms& m_port;
+    comms::BytePort& m_port;
     Reporter& m_reporter;
     const Mcs51Image& m_image;
     TargetKind m_kind;
 };
 
-} // namespace tessel
+} // namespace razo::tessel

@@ -2,9 +2,9 @@
 // Result codes of the 8051 loader: the shared ones plus its own.
 #include "razo/ResultCodes.h"
 
-namespace tessel::code {
+namespace razo::tessel::code {
 
 using namespace razo;
-inline constexpr int PicWrongCommand = 2174; // a PIC reply began with another command byte
+inline constexpr int PicWrongCommand = kErrPicWrongCommand;
 
-} // namespace tessel::code
+} // namespace razo::tessel::code

@@ -6,24 +6,9 @@
 #include "ProgramDownload.h"
 #include "TesselCodes.h"
 #include "TesselTexts.h"
-#include "comms/CComms.h"
+#include "razo/BoardMode.h"
+#include "razo/GuardedExport.h"
 #include "razo/LoaderReport.h"
-
-#include <exception>
-
-namespace {
-// Guards the C boundary: an unexpected exception (out of memory) becomes a failed transfer.
-template <typename Operation>
-int guarded(Operation operation)
-{
-    try {
-        return operation();
-    } catch (const std::exception& e) {
-        razo::LoaderReport::text("Error downloading program, ec=%d (%s)", tessel::code::kErrTransfer, e.what());
-        return tessel::code::kErrTransfer;
-    }
-}
-} // namespace
 
 extern "C" {
 
@@ -31,8 +16,8 @@ RAZO_LOADER_API int TESSEL_Download(const LoaderSettings* settings, const char* 
 {
     razo::CallbackScope scope(callback);
     if (!settings)
-        return tessel::code::kErrTransfer;
-    return guarded([&] { return tessel::downloadProgram(*settings, hexPath); });
+        return razo::tessel::code::kErrTransfer;
+    return razo::guardedExport([&] { return razo::tessel::downloadProgram(*settings, hexPath); });
 }
 
 RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings* settings, const char* imagePath,
@@ -40,34 +25,23 @@ RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings* settings, const ch
 {
     razo::CallbackScope scope(callback);
     if (!settings)
-        return tessel::code::kErrTransfer;
-    return guarded([&] { return tessel::downloadDisk(*settings, imagePath); });
+        return razo::tessel::code::kErrTransfer;
+    return razo::guardedExport([&] { return razo::tessel::downloadDisk(*settings, imagePath); });
 }
 
 // Reports through the callback of a download in progress, if any.
 RAZO_LOADER_API int TESSEL_SetMode(const LoaderSettings* settings, int mode)
 {
     if (!settings)
-        return tessel::code::kErrTransfer;
-    comm_settings comm = settings->comm;
-    CComms port(settings->commContext, &comm);
-    if (mode == 0) {
-        if (int rc = port.SetRTS()) {
-            razo::LoaderReport::text(tessel::text::PgmModeFailed, rc);
-            return tessel::code::kErrProgramMode;
-        }
-    } else if (int rc = port.ResetRTS()) {
-        razo::LoaderReport::text(tessel::text::RunModeFailed, rc);
-        return tessel::code::kErrRunMode;
-    }
-    return tessel::code::kOk;
+        return razo::tessel::code::kErrTransfer;
+    return razo::guardedExport([&] { return razo::setBoardMode(*settings, mode, razo::ModeLine::Rts); });
 }
 
 RAZO_LOADER_API int TESSEL_Copyright(const char** banner)
 {
     if (banner)
-        *banner = tessel::text::Banner;
-    return tessel::code::kOk;
+        *banner = razo::tessel::text::Banner;
+    return razo::tessel::code::kOk;
 }
 
 } // extern "C"

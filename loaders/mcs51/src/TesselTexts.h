@@ -1,22 +1,12 @@
 #pragma once
-// Every text the 8051 loader sends through the callback, in one place.
-// They are the board tools' established wording; keep them byte for byte.
+// Every text the 8051 loader sends through the callback, in one place: the
+// shared ones and its own. They are the board tools' established wording;
+// keep them byte for byte.
+#include "razo/LoaderTexts.h"
 
-namespace tessel::text {
+namespace razo::tessel::text {
 
-// Opening and closing
-inline constexpr const char* LoadFailed = "\nError loading file '%s', ec=%d";
-inline constexpr const char* CannotOpenPort = "WARNING: Can not open %s";
-inline constexpr const char* CheckPort = "Please check COM port under Tools->Options->Loader";
-inline constexpr const char* ProgramModeFailed = "Error changing to Program Mode, ec=%d, WIN32 Error=%d(%s)";
-inline constexpr const char* WaitingForBoard = "Waiting for board to initialize...";
-inline constexpr const char* PurgeFailed = "Error purging receive buffer, ec=%d";
-inline constexpr const char* Canceled = "Download is canceled by the user request.";
-inline constexpr const char* Downloading = "Downloading '%s'...";
-inline constexpr const char* IncompleteReply = "Warning, reply from the board is not complete, ec=%d";
-inline constexpr const char* DownloadError = "Error downloading program, ec=%d";
-inline constexpr const char* PgmModeFailed = "Error changing to pgm mode, ec=%d";
-inline constexpr const char* RunModeFailed = "Error changing to run mode, ec=%d";
+using namespace razo::text;
 
 // Detection
 inline constexpr const char* Detecting = "Detecting microcontroller type and baud rate...";
@@ -60,15 +50,11 @@ inline constexpr const char* SpecialBytesOk = "Success Special Bytes Programming
 
 // Disk
 inline constexpr const char* HddSetType = "Hard Drive Set Type...";
-inline constexpr const char* HddSetTypeOk = "Hard Drive Set Type OK";
 inline constexpr const char* HddSetTypeError = "Hard Drive Set Type error,ec =%d data=%02xh";
 inline constexpr const char* HddErasing = "Hard Drive Erasing...";
-inline constexpr const char* HddEraseOk = "Hard Drive Erase OK";
-inline constexpr const char* HddEraseError = "Hard Drive Erase error,ec =%d";
-inline constexpr const char* HddWriteOk = "Success writing %d bytes, %06X-%06X";
 inline constexpr const char* HddWriteError = "Hard Drive Write error,ec=%d %d %d %d";
 
 inline constexpr const char* Banner =
     "Tessel 8051 board loader library 1.0 - Copyright (C) Harkel. All rights reserved.";
 
-} // namespace tessel::text
+} // namespace razo::tessel::text

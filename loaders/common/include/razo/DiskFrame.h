@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "razo/DiskStatus.h"
+
 namespace razo {
 
 namespace DiskCommand {
@@ -27,8 +29,5 @@ std::array<unsigned char, 9> diskFrame(unsigned char id, int driveType, uint32_t
 
 // The payload bytes followed by their check byte.
 std::vector<unsigned char> diskPayload(const unsigned char* bytes, std::size_t count);
-
-// Text of a board loader status ("Success.", "Cannot erase hard drive.", ...).
-const char* diskStatusText(int status);
 
 } // namespace razo

@@ -1,18 +1,18 @@
-#include "Reporter.h"
+#include "razo/Reporter.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace tessel {
+namespace razo {
 
-void Reporter::say(const char* format, ...)
+bool Reporter::say(const char* format, ...)
 {
     char buffer[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    note(razo::LoaderReport::text("%s", buffer));
+    return note(LoaderReport::text("%s", buffer));
 }
 
-} // namespace tessel
+} // namespace razo

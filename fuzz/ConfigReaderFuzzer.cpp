@@ -1,0 +1,21 @@
+// Reading a project's four configuration files, each taken from the input.
+#include "FuzzFiles.h"
+
+#include "config/ConfigFileNames.h"
+#include "config/WebServerConfig.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QString>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    for (const char* name : {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile})
+        razo::fuzz::writeScratchFile(name, input.ConsumeRandomLengthString(4096));
+    QString folder = QString::fromStdString(razo::fuzz::scratchFolder());
+    WebServerConfig config = LoadWebServerConfig(folder);
+    (void)ReadProjectIp(folder);
+    (void)(config == config);
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Loading the settings record from an arbitrary settings file.
+#include "app/AppSettings.h"
+
+#include "FuzzFiles.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QString>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string path = razo::fuzz::writeScratchFile("settings.conf", data, size);
+    razo::SettingsStore store(QString::fromStdString(path));
+    AppSettings settings = readSettings(store);
+    normaliseSettings(settings);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "publish/FilediskRunner.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <unistd.h>
+
+#include "platform/ErrorText.h"
+#include "publish/DiskImageTexts.h"
+
+namespace razo {
+
+namespace {
+
+// Exit-code polling: the first pause 100 ms, each next one twice as long,
+// at most 8 pauses (the last 12.8 s). The wait ends as soon as filedisk does.
+constexpr int kFirstPollMs = 100;
+constexpr int kPolls = 8;
+constexpr int kUnmountPauseMs = 1000;
+constexpr int kStartTimeoutMs = 30000;
+
+QString text(const char* latin1) { return QString::fromLatin1(latin1); }
+
+// The system's reason why `program` cannot be started, as far as it can tell.
+QString startFailureText(const QString& program, const QProcess& process)
+{
+    if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
+        return errorText(errno);
+    return process.errorString();
+}
+
+} // namespace
+
+DeviceCounter& processDeviceCounter()
+{
+    static DeviceCounter counter;
+    return counter;
+}
+
+FilediskRunner::FilediskRunner(QString filediskPath, MessageBox& messageBox, StatusSink status,
+                               DeviceCounter& devices)
+    : m_filedisk(std::move(filediskPath)), m_messageBox(messageBox), m_status(std::move(status)),
+      m_devices(devices)
+{
+}
+
+void FilediskRunner::reportBoth(const QString& line)
+{
+    if (m_status)
+        m_status(line);
+    m_messageBox.show(line);
+}
+
+bool FilediskRunner::mount(QChar letter, const QString& imagePath, qint64 sizeBytes)
+{
+    const int device = m_devices.next();
+    const QString drive = QString(letter) + u':';
+    const QStringList arguments = {QStringLiteral("/mount"), QString::number(device), imagePath,
+                                   QString::number(sizeBytes), drive};
+    const QString commandLine = m_filedisk + QStringLiteral(" /mount ") + QString::number(device) +
+                                QStringLiteral(" \"") + imagePath + QStringLiteral("\" ") +
+                                QString::number(sizeBytes) + u' ' + drive;
+    int exitCode = 0;
+    switch (runOnce(arguments, commandLine, exitCode)) {
+    case Outcome::Succeeded:
+        return true;
+    case Outcome::Stopped:
+        return false;
+    case Outcome::Failed:
+        break;
+    }
+    m_messageBox.show(text(diskimage::kFilediskExitCode).arg(exitCode).arg(commandLine) +
+                      text(diskimage::kFilediskDriverHint));
+    return false;
+}
+
+bool FilediskRunner::unmount(QChar letter)
+{
+    const QString drive = QString(letter) + u':';
+    const QStringList arguments = {QStringLiteral("/umount"), drive};
+    const QString commandLine = m_filedisk + QStringLiteral(" /umount ") + drive;
+    for (int attempt = 0;; ++attempt) {
+        int exitCode = 0;
+        switch (runOnce(arguments, commandLine, exitCode)) {
+        case Outcome::Succeeded:
+            return true;
+        case Outcome::Stopped:
+            return false;
+        case Outcome::Failed:
+            break;
+        }
+        if (attempt >= kUnmountRetries) {
+            m_messageBox.show(text(diskimage::kFilediskExitCode).arg(exitCode).arg(commandLine));
+            return false;
+        }
+        if (m_status)
+            m_status(text(diskimage::kWaitingForUnmount).arg(attempt + 1));
+        QThread::msleep(kUnmountPauseMs);
+    }
+}
+
+FilediskRunner::Outcome FilediskRunner::runOnce(const QStringList& arguments, const QString& commandLine,
+                                                int& exitCode)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    // Its explanations go to our standard error, where a terminal or the
+    // journal keeps them; the user sees the exit code in the box.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(m_filedisk, arguments);
+    if (!process.waitForStarted(kStartTimeoutMs)) {
+        m_messageBox.show(text(diskimage::kFilediskNotStarted)
+                              .arg(startFailureText(m_filedisk, process), commandLine));
+        return Outcome::Stopped;
+    }
+    for (int poll = 0, pause = kFirstPollMs; poll < kPolls && process.state() != QProcess::NotRunning;
+         ++poll, pause *= 2)
+        process.waitForFinished(pause);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+        reportBoth(text(diskimage::kFilediskTerminated).arg(commandLine));
+        return Outcome::Stopped;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        reportBoth(text(diskimage::kNoExitCode));
+        return Outcome::Stopped;
+    }
+    exitCode = process.exitCode();
+    return exitCode == 0 ? Outcome::Succeeded : Outcome::Failed;
+}
+
+} // namespace razo

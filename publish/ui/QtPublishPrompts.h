@@ -1,0 +1,32 @@
+#pragma once
+// The publish commands' dialogs as Qt dialogs over the main window.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "publish/PublishPrompts.h"
+
+class QDialog;
+
+namespace razo {
+
+class QtPublishPrompts : public PublishPrompts {
+public:
+    // Shows a modal dialog and returns its result; tests answer instead of
+    // the user.
+    using DialogRunner = std::function<int(QDialog&)>;
+
+    explicit QtPublishPrompts(QWidget* owner = nullptr, DialogRunner runner = {});
+
+    void setOwner(QWidget* owner) { m_owner = owner; }
+    void setDialogRunner(DialogRunner runner);
+
+    bool selectedNoFiles(bool& dontShowAgain) override;
+    bool configure(const QString& projectFolder) override;
+
+private:
+    QPointer<QWidget> m_owner;
+    DialogRunner m_runDialog;
+};
+
+} // namespace razo

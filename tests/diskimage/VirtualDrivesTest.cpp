@@ -1,0 +1,211 @@
+// Virtual drives: which letters are in use, the filedisk and fatformat
+// programs on the private drive table, and filedisk's device numbers.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <sys/stat.h>
+
+#include "DiskTestSupport.h"
+#include "platform/ScriptedMessageBox.h"
+#include "publish/DiskImageBuilder.h"
+#include "publish/FilediskRunner.h"
+#include "publish/VirtualDrives.h"
+
+using namespace razo;
+using namespace razo::test;
+
+namespace {
+
+QString tablePath() { return QString::fromStdString(vdrive::driveTablePath()); }
+
+class VirtualDrives : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        writeUserMtoolsrc(QString());
+        QFile::remove(tablePath());
+    }
+    Scratch scratch;
+};
+
+int filedisk(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    return run(filediskPath(), arguments, output);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+} // namespace
+
+TEST(DriveLetters, ReadFromMtoolsConfigurationText)
+{
+    const std::string text = "# drive q: in a comment\n"
+                             "mtools_skip_check=1\n"
+                             "drive a: file=\"/dev/fd0\" exclusive\n"
+                             "DRIVE+ c: file=\"/tmp/drive d: in a name\" offset=1\n"
+                             "+drive e:\n"
+                             "drive f:file=\"x\"\n"
+                             "drive gg: file=\"y\"\n";
+    EXPECT_EQ(vdrive::definedLetters(text), (std::set<char>{'A', 'C', 'E'}));
+}
+
+TEST(DriveTableFolder, RuntimeFolderElseConfigFolder)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(vdrive::driveTablePath(), runtime.toStdString() + "/razoziraz/drives.mtoolsrc");
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(vdrive::driveTablePath(), config.toStdString() + "/Harkel/Razoziraz/drives/drives.mtoolsrc");
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(vdrive::driveTableFolder(), qgetenv("HOME").toStdString() + "/.config/Harkel/Razoziraz/drives");
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("XDG_CONFIG_HOME", config);
+}
+
+TEST_F(VirtualDrives, FreeLetterIsTheHighestUndefinedOne)
+{
+    defineUserDrives(QStringLiteral("abcdef"));
+    EXPECT_EQ(findFreeDriveLetter(), QChar(u'Z'));
+    defineUserDrives(QStringLiteral("xyz"));
+    EXPECT_EQ(findFreeDriveLetter(), QChar(u'W'));
+    defineUserDrives(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_FALSE(findFreeDriveLetter().has_value());
+}
+
+TEST_F(VirtualDrives, MountMapsTheLetterPrivatelyForMtools)
+{
+    const QString image = scratch.at("my \"odd\\ image.bin");
+    ASSERT_EQ(filedisk({"/mount", "2", image, "65536", "q:"}), 0);
+    EXPECT_EQ(QFileInfo(image).size(), 65536);
+    EXPECT_EQ(modeOf(tablePath()), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(tablePath()).path()), 0700u);
+    EXPECT_EQ(findFreeDriveLetter(), QChar(u'Z'));
+    EXPECT_EQ(vdrive::lettersInTable(), std::set<char>{'Q'});
+
+    // mtools finds the image by the letter through the table.
+    QProcess mformat;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MTOOLSRC", tablePath());
+    mformat.setProcessEnvironment(environment);
+    mformat.start("mformat", {"Q:"});
+    ASSERT_TRUE(mformat.waitForFinished(-1));
+    EXPECT_EQ(mformat.exitCode(), 0) << mformat.readAllStandardError().constData();
+    EXPECT_TRUE(fsckClean(image));
+
+    ASSERT_EQ(filedisk({"/umount", "Q:"}), 0);
+    EXPECT_TRUE(vdrive::lettersInTable().empty());
+    EXPECT_TRUE(fsckClean(image)) << "unmounting keeps the image";
+}
+
+TEST_F(VirtualDrives, RefusalsLeaveEverythingAsItWas)
+{
+    const QString kept = scratch.write("kept.bin", QByteArray(1000, 'k'));
+    defineUserDrives(QStringLiteral("m"));
+    ASSERT_EQ(filedisk({"/mount", "1", scratch.at("z.bin"), "32768", "Z:"}), 0);
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"letter already mounted", {"/mount", "2", scratch.at("other.bin"), "32768", "Z:"}},
+        {"letter of the user's mtools drives", {"/mount", "2", scratch.at("other.bin"), "32768", "M:"}},
+        {"existing file of another size", {"/mount", "2", kept, "32768", "Y:"}},
+        {"folder that does not exist", {"/mount", "2", scratch.at("no/such/x.bin"), "32768", "Y:"}},
+        {"size not in sectors", {"/mount", "2", scratch.at("other.bin"), "1000", "Y:"}},
+        {"no letter", {"/mount", "2", scratch.at("other.bin"), "32768", "Y"}},
+        {"device number", {"/mount", "x", scratch.at("other.bin"), "32768", "Y:"}},
+        {"unmount of a letter never mounted", {"/umount", "Y:"}},
+        {"unmount of the user's drive", {"/umount", "M:"}},
+        {"unknown command", {"/eject", "Z:"}},
+    };
+    for (const Case& c : cases) {
+        QByteArray output;
+        EXPECT_NE(filedisk(c.arguments, &output), 0) << c.name;
+        EXPECT_FALSE(output.isEmpty()) << c.name << ": says why";
+    }
+    EXPECT_EQ(scratch.read("kept.bin"), QByteArray(1000, 'k'));
+    EXPECT_FALSE(QFileInfo::exists(scratch.at("other.bin")));
+    EXPECT_EQ(vdrive::lettersInTable(), std::set<char>{'Z'});
+    EXPECT_EQ(filedisk({"--help"}), 0);
+    EXPECT_EQ(filedisk({"/umount", "z:"}), 0);
+}
+
+TEST_F(VirtualDrives, ProgramsMountingAtOnceLoseNoEntry)
+{
+    QString letters;
+    const std::set<char> used = vdrive::lettersInUse();
+    for (char letter = 'C'; letter <= 'Y' && letters.size() < 8; ++letter) {
+        if (!used.count(letter))
+            letters += QLatin1Char(letter);
+    }
+    ASSERT_EQ(letters.size(), 8);
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (QChar letter : letters) {
+        auto process = std::make_unique<QProcess>();
+        process->start(filediskPath(), {"/mount", "1", scratch.at(QString(letter) + ".bin"), "32768",
+                                        QString(letter) + ":"});
+        processes.push_back(std::move(process));
+    }
+    for (auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(-1));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    std::set<char> expected;
+    for (QChar letter : letters)
+        expected.insert(char(letter.unicode()));
+    EXPECT_EQ(vdrive::lettersInTable(), expected);
+    for (QChar letter : letters)
+        EXPECT_EQ(filedisk({"/umount", QString(letter) + ":"}), 0);
+    EXPECT_TRUE(vdrive::lettersInTable().empty());
+}
+
+TEST_F(VirtualDrives, FormatterAsksThenFormatsOnlyOnYes)
+{
+    const QString image = scratch.at("f.bin");
+    ASSERT_EQ(filedisk({"/mount", "1", image, "131072", "R:"}), 0);
+
+    QByteArray output;
+    EXPECT_NE(run(formatterPath(), {"/FS:FAT", "R:"}, &output, "N\r\n"), 0);
+    EXPECT_TRUE(output.contains("Proceed with Format (Y/N)?"));
+    EXPECT_FALSE(fsckClean(image)) << "a declined format leaves the image blank";
+
+    EXPECT_NE(run(formatterPath(), {"/FS:FAT", "R:"}, &output, "Y\r\nTOO LONG LABEL\r\n"), 0);
+    EXPECT_NE(run(formatterPath(), {"/FS:FAT", "S:"}, &output, "Y\r\n\r\n"), 0) << "not a virtual drive";
+    EXPECT_TRUE(output.contains("Invalid drive specification."));
+
+    EXPECT_EQ(run(formatterPath(), {"--help"}), 0);
+    EXPECT_EQ(run(formatterPath(), {"/FS:FAT", "r:"}, &output, "y\r\nweb\r\n"), 0) << output.constData();
+    EXPECT_TRUE(output.contains("Volume label (11 characters, ENTER for none)?"));
+    QByteArray report;
+    EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
+    QByteArray listing;
+    EXPECT_EQ(run("mdir", {"-i", image, "::/"}, &listing), 0);
+    EXPECT_TRUE(listing.contains("Volume in drive : is WEB")) << listing.constData();
+    EXPECT_EQ(filedisk({"/umount", "R:"}), 0);
+}
+
+TEST_F(VirtualDrives, DeviceNumbersCountOneTwoThreeZero)
+{
+    const QString log = scratch.at("calls.txt");
+    const QString tool = scratch.script("filedisk", QStringLiteral("echo \"$@\" >> '%1'").arg(log));
+    ScriptedMessageBox box;
+    DeviceCounter devices;
+    FilediskRunner runner(tool, box, nullptr, devices);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(runner.mount(u'Z', scratch.at("i.bin"), 32768));
+    QStringList numbers;
+    for (const QString& line : QString::fromUtf8(scratch.read("calls.txt")).split(u'\n', Qt::SkipEmptyParts))
+        numbers.append(line.section(u' ', 1, 1));
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "0", "1"}));
+    EXPECT_EQ(QString::fromUtf8(scratch.read("calls.txt")).section(u'\n', 0, 0),
+              QStringLiteral("/mount 1 %1 32768 Z:").arg(scratch.at("i.bin")));
+    EXPECT_EQ(box.count(), 0);
+}

@@ -1,0 +1,79 @@
+// The 8051 board's publish: the selection built into a FAT image on a
+// virtual drive and sent whole to the simulated board.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/ScriptedMessageBox.h"
+#include "tests/publish/PublishTestSupport.h"
+#include "tests/support/SimBoard.h"
+
+using namespace razo;
+using test::fatFile;
+
+namespace {
+
+constexpr int kCom = 43;
+
+// The builder's drive table and the temporary image in folders of the test.
+struct PrivateFolders {
+    QTemporaryDir dir;
+    PrivateFolders()
+    {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toLocal8Bit());
+    }
+};
+
+} // namespace
+
+TEST(DiskImagePublish, SelectionArrivesAsOneImage)
+{
+    PrivateFolders folders;
+    SimBoard sim(kCom, {"--board", "tessel2:rate=115200", "--disk-size", "64"});
+    ASSERT_TRUE(sim.running());
+    test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
+    stack.programFolder = QString::fromLatin1(RAZO_BIN_DIR); // filedisk and the formatter
+    stack.commands = std::make_unique<PublishCommands>(PublishServices{
+        stack.workspace, stack.target, stack.operation, stack.progress, stack.env.box, stack.prompts,
+        stack.programFolder, [&stack] { return stack.settings; }});
+    stack.project({"index.htm", "logo.gif", "secret.txt", "config.txt", "config1.txt", "password.txt"});
+    test::makeHidden(stack.site("secret.txt"));
+    stack.dir.write("site/big.txt", test::pattern(40000)); // 32 KB is too small now
+    stack.workspace.refreshList();
+    stack.workspace.selectAll();
+    stack.commands->publishProject();
+    ASSERT_TRUE(stack.waitIdle());
+    EXPECT_FALSE(stack.progress.keepOpen()) << stack.lines.join('\n').toStdString();
+    EXPECT_TRUE(stack.lines.contains("Creating file and mounting disk."));
+    EXPECT_TRUE(stack.lines.contains("Formatting Virtual Disk"));
+    EXPECT_TRUE(stack.lines.contains("Copying all files to virtual disk."));
+    EXPECT_EQ(QProcess::execute("fsck.fat", {"-n", QString::fromStdString(sim.diskPath())}), 0);
+    for (const QString name : {"index.htm", "logo.gif", "config.txt"})
+        EXPECT_EQ(fatFile(sim.diskPath(), name), test::readAll(stack.site(name))) << name.toStdString();
+    EXPECT_EQ(fatFile(sim.diskPath(), "big.txt"), test::pattern(40000));
+    EXPECT_TRUE(test::fatAttributes(sim.diskPath(), "secret.txt").contains('H'));
+    // The temporary image goes once it is on the board.
+    EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Harkel/Razoziraz/DiskImage/image.bin"));
+}
+
+TEST(DiskImagePublish, LongNamesAreRefused)
+{
+    test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
+    stack.project({"index.html", "ok.htm", "averylongname.htm"});
+    stack.workspace.selectAll();
+    stack.commands->publishProject();
+    EXPECT_EQ(stack.messages().last(), "File names must not be longer than 8.3 format. The following file names are "
+                                       "invalid:\naverylongname.htm\nindex.html\n");
+    EXPECT_FALSE(stack.progress.isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,98 @@
+// razoziraz-cli update, with RAZOZIRAZ_UPDATE_URL naming a local server.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "tests/update/TestWebServer.h"
+#include "tests/update/UpdateTestSupport.h"
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class UpdateCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.failure().isEmpty()) << m_server.failure().toStdString(); }
+
+    CliRun run(const QStringList& args)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RAZOZIRAZ_UPDATE_URL"), m_server.url(QStringLiteral("update.cfg")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"),
+                      QStringList{QStringLiteral("update")} + args + QStringList{QStringLiteral("--ca-file"), m_server.caFile()});
+        CliRun result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            ADD_FAILURE() << "razoziraz-cli did not finish";
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    TestWebServer m_server{TestWebServer::Scheme::Https};
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(UpdateCliTest, CheckPrintsTheVerdict)
+{
+    const QString installer = m_server.url(QStringLiteral("setup.exe"));
+    m_server.put(QStringLiteral("update.cfg"), describe("3.10.00", installer));
+    CliRun result = run({QStringLiteral("check")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("newer release 3.10.00: %1\n").arg(installer));
+
+    m_server.put(QStringLiteral("update.cfg"), describe("10.00.00", installer));
+    result = run({QStringLiteral("check")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, QStringLiteral("up to date (the newest release is 10.00.00)\n"));
+
+    m_server.put(QStringLiteral("update.cfg"), "3.10.00\r\n");
+    result = run({QStringLiteral("check")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("malformed"))) << result.err.toStdString();
+
+    EXPECT_EQ(run({QStringLiteral("check"), QStringLiteral("extra")}).exitCode, 2);
+    EXPECT_EQ(run({QStringLiteral("fetch")}).exitCode, 2);
+}
+
+TEST_F(UpdateCliTest, DownloadVerifiesAndRunsNothing)
+{
+    const QString marker = m_folder.filePath(QStringLiteral("ran"));
+    const QByteArray script = "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n";
+    m_server.put(QStringLiteral("setup.sh"), script);
+    const QString saved = m_folder.filePath(QStringLiteral("setup.sh"));
+
+    m_server.put(QStringLiteral("update.cfg"), describe("3.04.08", m_server.url(QStringLiteral("setup.sh")), sha256Of(script)));
+    CliRun result = run({QStringLiteral("download"), m_folder.path()});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, saved + QLatin1Char('\n'));
+    EXPECT_TRUE(QFile::exists(saved));
+
+    // An installer over plain HTTP without a digest is kept, but the run fails.
+    TestWebServer plain;
+    plain.put(QStringLiteral("setup.sh"), script);
+    m_server.put(QStringLiteral("update.cfg"), describe("4", plain.url(QStringLiteral("setup.sh"))));
+    result = run({QStringLiteral("download"), m_folder.path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("could not be verified"))) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(QFile::exists(marker));
+
+    result = run({QStringLiteral("download"), m_folder.filePath(QStringLiteral("absent"))});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(run({QStringLiteral("download")}).exitCode, 2);
+}
