@@ -122,6 +122,7 @@ private slots:
     void boardChangeRefillsDrivesAndRefreshes();
     void boardOutOfRangeCountsAsArm();
     void selectedSizePaneFollowsSelection();
+    void ftpCommandsRunTheFtpPublisher();
     void lockPanesFollowTheKeyboardLights();
     void helpOpensTheInstalledPage();
     void configurationWithoutProjectAsksForAFolder();
@@ -369,6 +370,27 @@ void MainFrameTest::selectedSizePaneFollowsSelection()
     // A selection made with the mouse reaches the pane as well.
     frame.view()->selectionModel()->select(frame.view()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
     QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 500 Bytes"));
+}
+
+void MainFrameTest::ftpCommandsRunTheFtpPublisher()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("ftp", {{"index.htm", 10}, {"config.txt", 5}});
+    appSettings().publishMethod = 2;
+    CMainFrame frame({}, 0, 1);
+    frame.view()->loadProject(folder);
+    // The FTP branch selects every file without asking and wants
+    // config_ftp.txt as well; the scripted box declines to go on.
+    frame.runCommand(ID_PROJECT_PUBLISH);
+    QCOMPARE(env.box().count(), 1);
+    QVERIFY2(env.box().lastText().contains(QStringLiteral("\"config_ftp.txt\"")), qPrintable(env.box().lastText()));
+    QCOMPARE(frame.view()->workspace()->selectedNames().size(), 2);
+    QVERIFY(!frame.operation()->isBusy());
+
+    frame.view()->workspace()->deselectAll();
+    frame.runCommand(ID_EDIT_UPDATE_FTP);
+    QCOMPARE(env.box().lastText(), QStringLiteral("No files are selected! "));
+    QVERIFY(!frame.operation()->isBusy());
 }
 
 void MainFrameTest::lockPanesFollowTheKeyboardLights()
