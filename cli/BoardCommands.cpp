@@ -15,6 +15,16 @@ namespace {
 const QStringList kTargetOptions = {QStringLiteral("board"), QStringLiteral("port"), QStringLiteral("drive"),
                                     QStringLiteral("disk-size"), QStringLiteral("yes")};
 
+const QStringList kFtpOptions = {QStringLiteral("host"), QStringLiteral("ftp-port"), QStringLiteral("login"),
+                                 QStringLiteral("password")};
+
+#define RAZO_FTP_HELP                                                                                         \
+    "  --host NAME|IP       FTP: the board's address (default: the settings' host,\n"                       \
+    "                       or the project's ip with UseIPFromProject)\n"                                   \
+    "  --ftp-port N         FTP: the control port (default: the settings' port)\n"                          \
+    "  --login NAME         FTP: the user name (default: the settings' login)\n"                            \
+    "  --password TEXT      FTP: the password (default: the settings' password)\n"
+
 #define RAZO_TARGET_HELP                                                                                      \
     "  --board arm|8051     the board (default: the settings' board)\n"                                     \
     "  --port COMn          the serial port (default: the settings' port)\n"                                \
@@ -60,7 +70,7 @@ int runBoardCommand(const char* command, const QStringList& args, QStringList al
 
 int runPublish(const QStringList& args)
 {
-    return runBoardCommand("publish", args, {QStringLiteral("method")}, 1, -1,
+    return runBoardCommand("publish", args, QStringList{QStringLiteral("method")} + kFtpOptions, 1, -1,
                            [](BoardSession& session, const BoardOptions& options) {
                                if (const QString e = session.openProject(options.positional[0]); !e.isEmpty())
                                    return failure(e);
@@ -73,10 +83,12 @@ int runPublish(const QStringList& args)
 
 int runUpdateFiles(const QStringList& args)
 {
-    return runBoardCommand("update-files", args, {}, 2, -1, [](BoardSession& session, const BoardOptions& options) {
+    return runBoardCommand("update-files", args, QStringList{QStringLiteral("ftp")} + kFtpOptions, 2, -1,
+                           [](BoardSession& session, const BoardOptions& options) {
         if (const QString e = session.openProject(options.positional[0]); !e.isEmpty()) return failure(e);
         if (const QString e = session.select(options.positional.mid(1)); !e.isEmpty()) return failure(e);
-        session.commands().updateFilesCom();
+        if (options.ftp) session.ftp().updateFiles();
+        else session.commands().updateFilesCom();
         return session.finish();
     });
 }
@@ -120,10 +132,12 @@ const CliCommand publishCommand = {
     "\n"
     "Publishes the project as Publish Project does: the ARM board gets the files\n"
     "one by one into its disk (or over FTP with --method ftp), the 8051 board one\n"
-    "disk image. FILE names are files of the project root; none means all.\n"
+    "disk image. FILE names are files of the project root; none means all. With\n"
+    "FTP the board's FTP root is emptied first and every file of the project root\n"
+    "is uploaded, whatever FILE names.\n"
     "\n"
     "  --method files|ftp   ARM board: through the serial port or with FTP\n"
-    "                       (default: the settings' method)\n" RAZO_TARGET_HELP,
+    "                       (default: the settings' method)\n" RAZO_FTP_HELP RAZO_TARGET_HELP,
     runPublish,
 };
 
@@ -133,8 +147,10 @@ const CliCommand updateFilesCommand = {
     "Usage: razoziraz-cli update-files PROJECT FILE... [OPTIONS]\n"
     "\n"
     "Writes the named files of the project root into the board's disk as\n"
-    "Update File(s) (Use COM) does, without the size and name checks.\n"
-    "\n" RAZO_TARGET_HELP,
+    "Update File(s) (Use COM) does, without the size and name checks; with --ftp\n"
+    "uploads them to the board's FTP server as Update File(s) (Use FTP) does.\n"
+    "\n"
+    "  --ftp                ARM board: upload with FTP instead of the serial port\n" RAZO_FTP_HELP RAZO_TARGET_HELP,
     runUpdateFiles,
 };
 

@@ -57,9 +57,9 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
             hasValue = true;
         }
         if (!allowed.contains(name)) return QStringLiteral("unknown option '--%1'").arg(name);
-        if (name == QLatin1String("yes")) {
-            if (hasValue) return QStringLiteral("--yes takes no value");
-            options.yes = true;
+        if (name == QLatin1String("yes") || name == QLatin1String("ftp")) {
+            if (hasValue) return QStringLiteral("--%1 takes no value").arg(name);
+            (name == QLatin1String("yes") ? options.yes : options.ftp) = true;
             continue;
         }
         if (!hasValue) {
@@ -86,6 +86,17 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
             options.diskSize = kb;
         } else if (name == QLatin1String("hex")) {
             options.hexFile = value;
+        } else if (name == QLatin1String("host")) {
+            options.host = value;
+        } else if (name == QLatin1String("login")) {
+            options.login = value;
+        } else if (name == QLatin1String("password")) {
+            options.password = value;
+        } else if (name == QLatin1String("ftp-port")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535) return QStringLiteral("--ftp-port takes 1 to 65535, not '%1'").arg(value);
+            options.ftpPort = port;
         }
     }
     return {};
@@ -111,7 +122,16 @@ QString BoardSession::setUp()
             return QStringLiteral("--method is for the ARM board; the 8051 board takes a disk image");
         m_settings.publishMethod = *m_options.method;
     }
+    if (m_options.ftp && target.board == Board::Mcs51) return QStringLiteral("--ftp is for the ARM board");
     if (m_options.diskSize) m_settings.diskSize = *m_options.diskSize;
+    if (m_options.host) {
+        m_settings.host = *m_options.host;
+        // A host named on the command line is the one meant.
+        m_settings.useIpFromProject = 0;
+    }
+    if (m_options.ftpPort) m_settings.port = *m_options.ftpPort;
+    if (m_options.login) m_settings.login = *m_options.login;
+    if (m_options.password) m_settings.password = *m_options.password;
     if (m_options.port) m_settings.comPort = *m_options.port;
     target.portIndex = m_settings.comPort;
     const QStringList drives = driveNames(target.board);
@@ -138,6 +158,13 @@ QString BoardSession::setUp()
     m_commands = std::make_unique<PublishCommands>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
                                                                    *m_box, *this, programFolder(),
                                                                    [snapshot] { return snapshot; }});
+    m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_workspace, m_target, m_operation, *m_progress, *m_box,
+                                                           *this, programFolder(), [snapshot] { return snapshot; }},
+                                           m_commands->sender());
+    m_commands->setFtpPublisher([this](bool wholeProject) {
+        if (wholeProject) m_ftp->publishProject();
+        else m_ftp->updateFiles();
+    });
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
         if (busy) m_ran = true;
     });

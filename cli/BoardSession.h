@@ -14,6 +14,7 @@
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
+#include "publish/FtpPublisher.h"
 #include "publish/ProgressModel.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishPrompts.h"
@@ -31,11 +32,16 @@ struct BoardOptions {
     std::optional<int> diskSize; // KB
     bool yes = false;
     QString hexFile;             // firmware --hex
+    bool ftp = false;            // update-files --ftp
+    // FTP server for this run instead of the settings' (not stored).
+    std::optional<QString> host, login, password;
+    std::optional<int> ftpPort;
     QStringList positional;
 };
 
 // Parses the options of `args` that `allowed` names ("board", "method",
-// "port", "drive", "disk-size", "yes", "hex"); returns an error text or empty.
+// "port", "drive", "disk-size", "yes", "hex", "ftp", "host", "ftp-port",
+// "login", "password"); returns an error text or empty.
 QString parseBoardOptions(const QStringList& args, const QStringList& allowed, BoardOptions& options);
 
 class BoardSession : public PublishPrompts {
@@ -51,6 +57,7 @@ public:
     QString select(const QStringList& names);
 
     PublishCommands& commands() { return *m_commands; }
+    FtpPublisher& ftp() { return *m_ftp; }
     const AppSettings& settings() const { return m_settings; }
 
     // Runs the event loop until no worker runs; then the exit code: 0 when
@@ -71,6 +78,8 @@ private:
     std::unique_ptr<CliProgress> m_printer;
     std::unique_ptr<CliQuestionBox> m_box;
     std::unique_ptr<PublishCommands> m_commands;
+    // Reports through m_commands' channel, so it goes first.
+    std::unique_ptr<FtpPublisher> m_ftp;
     bool m_ran = false;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "publish/ProgressModel.h"
+#include "publish/FtpPublisher.h"
 #include "publish/PublishCommands.h"
 #include "publish/ui/CProgressDlg.h"
 #include "publish/ui/QtPublishPrompts.h"
@@ -76,6 +77,14 @@ void CMainFrame::createPublishing()
     m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
                                                                   *m_progress, messageBox(), *m_publishPrompts,
                                                                   programFolder(), [] { return appSettings(); }});
+    m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_view->workspace(), *m_target, *m_operation, *m_progress,
+                                                           messageBox(), *m_publishPrompts, programFolder(),
+                                                           [] { return appSettings(); }},
+                                           m_publish->sender());
+    m_publish->setFtpPublisher([this](bool wholeProject) {
+        if (wholeProject) m_ftp->publishProject();
+        else m_ftp->updateFiles();
+    });
     connect(m_operation, &OperationState::busyChanged, this, [this](bool busy) {
         if (!busy && m_closePending) close();
     });
@@ -231,6 +240,7 @@ void CMainFrame::installViewCommands()
     setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
     setCommandHandler(ID_PROJECT_PUBLISH, [this] { m_publish->publishProject(); });
     setCommandHandler(ID_EDIT_UPDATE_COM, [this] { m_publish->updateFilesCom(); });
+    setCommandHandler(ID_EDIT_UPDATE_FTP, [this] { m_ftp->updateFiles(); });
     setCommandHandler(ID_TOOLS_FIRMWARE_UPGRADE, [this] { m_publish->firmwareUpgrade(); });
     setCommandHandler(ID_TOOLS_FORMAT_DISK, [this] { m_publish->formatDisk(); });
     setCommandHandler(ID_TOOLS_COPY_CONFIG, [this] { m_publish->copyConfigFiles(); });

@@ -20,6 +20,7 @@ namespace razo {
 class CSitepackView;
 class CTargetBar;
 class CProgressDlg;
+class FtpPublisher;
 class OperationState;
 class ProgressModel;
 class PublishCommands;
@@ -98,6 +99,7 @@ private:
     CProgressDlg* m_progressDlg = nullptr;
     std::unique_ptr<QtPublishPrompts> m_publishPrompts;
     std::unique_ptr<PublishCommands> m_publish;
+    std::unique_ptr<FtpPublisher> m_ftp;
     // Closing was asked while a board operation ran: close once it has ended.
     bool m_closePending = false;
     CSitepackView* m_view = nullptr;

@@ -1,0 +1,147 @@
+#include "publish/FtpPasses.h"
+
+#include <QDir>
+#include <cstdarg>
+
+#include "core/ActivityLog.h"
+#include "platform/ErrorDescription.h"
+#include "platform/FileAttributes.h"
+#include "publish/FtpSession.h"
+#include "publish/FtpTexts.h"
+#include "publish/ThreadMessage.h"
+
+namespace razo {
+
+using namespace FtpTexts;
+
+namespace {
+
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// Remote paths are kept with backslashes whatever the server sends.
+QString backslashed(QString path) { return path.replace(QLatin1Char('/'), QLatin1Char('\\')); }
+
+} // namespace
+
+FtpPasses::FtpPasses(FtpSession& session, ThreadMessageSender& sender, const std::atomic<bool>& stop,
+                     const QString& projectFolder)
+    : m_session(session), m_sender(sender), m_stop(stop), m_root(projectFolder)
+{
+}
+
+void FtpPasses::status(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const QString text = QString::vasprintf(format, args);
+    va_end(args);
+    m_sender.send(ThreadMessage::status(text));
+}
+
+bool FtpPasses::ClearFTPDirectory(const QString& folder)
+{
+    logGray(kClearFolder, utf8(folder).constData());
+    if (!m_session.isConnected() || folder.isEmpty()) return false;
+
+    const bool endsWithSeparator = folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'));
+    const QString filter = backslashed(folder + (endsWithSeparator ? QStringLiteral("*") : QStringLiteral("\\*")));
+    logGray(kFilter, utf8(filter).constData());
+    const QString listed = filter.chopped(1);
+
+    QList<FtpEntry> entries;
+    const FtpOutcome listing = m_session.list(listed, entries);
+    if (listing.cancelled()) return true;
+    if (!listing.ok()) {
+        status(kListFailed, utf8(listed).constData(), utf8(GetErrorDescription(listing.code)).constData());
+        return false;
+    }
+
+    bool failed = false;
+    QStringList folders;
+    for (const FtpEntry& entry : entries) {
+        if (stopped()) return !failed;
+        const QString path = backslashed(listed + entry.name);
+        logGray(kFilePath, utf8(path).constData());
+        if (entry.directory) {
+            // Covers "." and ".." as well as folders the board keeps to itself.
+            if (path.contains(QLatin1String("\\."))) continue;
+            folders.append(path);
+            logGray(kFolderToRemove, utf8(path).constData());
+            continue;
+        }
+        const FtpOutcome removed = m_session.deleteFile(path);
+        if (removed.cancelled()) return !failed;
+        const char* format = removed.ok() ? kRemovingFileOk : kRemovingFileFailed;
+        logGray(format, utf8(path).constData());
+        status(format, utf8(path).constData());
+        failed |= !removed.ok();
+    }
+    for (const QString& path : folders) {
+        if (stopped()) break;
+        ClearFTPDirectory(path);
+        if (stopped()) break;
+        const FtpOutcome removed = m_session.removeDirectory(path);
+        if (removed.cancelled()) break;
+        status(removed.ok() ? kRemoveDirOk : kRemoveDirFailed, utf8(path).constData());
+        failed |= !removed.ok();
+    }
+    return !failed;
+}
+
+bool FtpPasses::copyFile(const QString& name, bool& failed)
+{
+    const FtpOutcome uploaded = m_session.upload(m_root + QLatin1Char('/') + name, QLatin1Char('\\') + name);
+    if (uploaded.cancelled()) {
+        m_partialFile = true;
+        status(kCopyingStopped, utf8(name).constData());
+        return false;
+    }
+    status(uploaded.ok() ? kCopyingOk : kCopyingFailed, utf8(name).constData());
+    failed |= !uploaded.ok();
+    return true;
+}
+
+bool FtpPasses::CopyProjectToFTP()
+{
+    bool failed = false;
+    const QFileInfoList files = QDir(m_root).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        if (stopped()) break;
+        if (file.isDir()) continue;
+        const QString name = file.fileName();
+        if (!copyFile(name, failed)) break;
+        if (readFileAttributes(file.filePath()).hidden) markHidden(name);
+    }
+    return !failed;
+}
+
+bool FtpPasses::CopySelectedToFTP(const QStringList& names)
+{
+    bool failed = false;
+    for (const QString& name : names) {
+        if (stopped()) break;
+        const QString local = m_root + QLatin1Char('/') + name;
+        const FileAttributes before = readFileAttributes(local);
+        if (before.cannotRead || before.directory) continue;
+        if (!copyFile(name, failed)) break;
+        if (readFileAttributes(local).hidden) markHidden(name);
+    }
+    return !failed;
+}
+
+void FtpPasses::markHidden(const QString& name)
+{
+    status("%s", kSetHidden);
+    const FtpOutcome hidden = m_session.command(QStringLiteral("SITE HIDE ") + name);
+    if (hidden.ok())
+        status("%s", kHiddenSet);
+    else if (hidden.code != kNetExtendedError)
+        status(kHiddenNotSetCode, hidden.code);
+    else if (!hidden.reply.isEmpty())
+        status(kHiddenNotSetReply, utf8(hidden.reply).constData());
+    else
+        status(kHiddenNotSetNoReply, hidden.code);
+}
+
+} // namespace razo

@@ -1,0 +1,42 @@
+#pragma once
+// Every text the FTP publisher shows or logs, in one place. Status lines go
+// to the progress dialog (and the log in black); trace lines to the log in
+// gray only.
+namespace razo::FtpTexts {
+
+// Status lines.
+inline constexpr char kConnecting[] = "Connecting to FTP Server at %s";
+inline constexpr char kConnectFailed[] = "Failed to connect to FTP Server (%s:%d)\r\nError Description: %s";
+inline constexpr char kConnected[] = "Connected.";
+inline constexpr char kErasing[] = "Erasing drive...";
+inline constexpr char kCopyingProject[] = "Copying project files to FTP destination disk...";
+inline constexpr char kClosing[] = "Closing connection...";
+inline constexpr char kClosed[] = "Closed.\r\n";
+inline constexpr char kRemovingFileOk[] = "Removing file [%s]: OK";
+inline constexpr char kRemovingFileFailed[] = "Removing file [%s]: FAILED";
+inline constexpr char kRemoveDirOk[] = "Remove directory [%s]: OK";
+inline constexpr char kRemoveDirFailed[] = "Remove directory [%s]: FAILED";
+inline constexpr char kCopyingOk[] = "Copying file [%s]: OK";
+inline constexpr char kCopyingFailed[] = "Copying file [%s]: FAILED";
+inline constexpr char kSetHidden[] = "Set HIDDEN attribute...";
+inline constexpr char kHiddenSet[] = "Attribute HIDDEN was set.";
+inline constexpr char kHiddenNotSetCode[] = "Attribute HIDDEN was not set (%d). File will be visible to web server users.";
+inline constexpr char kHiddenNotSetReply[] = "Attribute HIDDEN was not set (%s).\r\nFile will be visible to web server users.";
+inline constexpr char kHiddenNotSetNoReply[] = "Attribute HIDDEN was not set (%d).File will be visible to web server users.";
+// STOP pressed: the upload under way was cut off, the rest not tried.
+inline constexpr char kCopyingStopped[] = "Copying file [%s]: STOPPED. The server may keep a partly written copy of it.";
+inline constexpr char kStopped[] = "Publishing stopped.";
+
+// Trace lines.
+inline constexpr char kThreadStarted[] = "ProcessingFTPThread started.";
+inline constexpr char kClearFolder[] = "ClearFTPDirectory: [%s]";
+inline constexpr char kFilter[] = "SrcPathFilter: [%s]";
+inline constexpr char kFilePath[] = "FilePath: [%s]";
+inline constexpr char kFolderToRemove[] = "Added folder to remove: [%s]";
+// The listing itself failed (the folder is then left as it is).
+inline constexpr char kListFailed[] = "Listing [%s] failed: %s";
+
+// The commands' message box.
+inline constexpr char kNoThread[] = "Couldn't create worked thread for Publishing.";
+
+} // namespace razo::FtpTexts

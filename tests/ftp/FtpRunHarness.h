@@ -1,0 +1,41 @@
+#pragma once
+// A publish run as the program sees it: the worker on its own thread, its
+// reports through a real ThreadMessageChannel to a ThreadMessageHandler on
+// the test's main thread (whose event loop runs while the test waits), the
+// progress dialog's state, and every status line and report recorded.
+#include <QList>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+#include "core/OperationState.h"
+#include "publish/ProcessingFTPThread.h"
+#include "publish/ProgressModel.h"
+#include "publish/ThreadMessageChannel.h"
+#include "publish/ThreadMessageHandler.h"
+
+class FtpRunHarness : public razo::ThreadMessageReceiver {
+public:
+    FtpRunHarness();
+    ~FtpRunHarness() override;
+
+    void onThreadMessage(const razo::ThreadMessage& message) override;
+
+    // Runs the worker to its end (deadline 60 s); its exit code, or -100
+    // when it did not end in time.
+    int run(const razo::FtpJob& job);
+
+    razo::OperationState operation;
+    razo::ProgressModel progress;
+    razo::ThreadMessageHandler handler;
+    razo::ThreadMessageChannel channel;
+    std::atomic<bool> stop{false};
+
+    // Every status line in order, and the report kinds in order.
+    QStringList lines;
+    QList<int> reports;
+};
+
+// A job for `server` (a board or vsftpd server on loopback).
+razo::FtpJob ftpJob(int port, const char* user, const char* password, const QString& projectFolder,
+                    bool wholeProject);
