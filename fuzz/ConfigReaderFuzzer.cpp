@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* name : {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile})
         razo::fuzz::writeScratchFile(name, input.ConsumeRandomLengthString(4096));
     QString folder = QString::fromStdString(razo::fuzz::scratchFolder());
-    WebServerConfig config = LoadWebServerConfig(folder);
+    razo::WebServerConfig config = razo::LoadWebServerConfig(folder);
     (void)ReadProjectIp(folder);
     (void)(config == config);
     return 0;
