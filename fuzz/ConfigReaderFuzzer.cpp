@@ -11,11 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    for (const char* name : {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile})
+    for (const char* name : {razo::kConfigFile, razo::kConfig1File, razo::kPasswordFile, razo::kConfigFtpFile})
         razo::fuzz::writeScratchFile(name, input.ConsumeRandomLengthString(4096));
     QString folder = QString::fromStdString(razo::fuzz::scratchFolder());
-    WebServerConfig config = LoadWebServerConfig(folder);
-    (void)ReadProjectIp(folder);
+    razo::WebServerConfig config = razo::LoadWebServerConfig(folder);
+    (void)razo::ReadProjectIp(folder);
     (void)(config == config);
     return 0;
 }

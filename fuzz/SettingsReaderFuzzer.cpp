@@ -1,5 +1,5 @@
 // Loading the settings record from an arbitrary settings file.
-#include "app/AppSettings.h"
+#include "core/AppSettings.h"
 
 #include "FuzzFiles.h"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string path = razo::fuzz::writeScratchFile("settings.conf", data, size);
     razo::SettingsStore store(QString::fromStdString(path));
-    AppSettings settings = readSettings(store);
-    normaliseSettings(settings);
+    razo::AppSettings settings = razo::readSettings(store);
+    razo::normaliseSettings(settings);
     return 0;
 }

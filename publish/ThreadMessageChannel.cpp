@@ -15,7 +15,10 @@ void ThreadMessageChannel::close()
 {
     std::lock_guard lock(m_mutex);
     m_closed = true;
-    m_handled.notify_all();
+    // Workers waiting for a report nobody will handle go on.
+    for (const Pending& pending : m_pending)
+        pending.done->release();
+    m_pending.clear();
 }
 
 bool ThreadMessageChannel::isClosed() const
@@ -27,35 +30,43 @@ bool ThreadMessageChannel::isClosed() const
 void ThreadMessageChannel::send(const ThreadMessage& message)
 {
     if (QThread::currentThread() == thread()) {
-        if (!isClosed()) deliver(message);
+        if (!isClosed()) m_receiver.onThreadMessage(message);
         else if (message.cancel) *message.cancel = 1;
         return;
     }
-    quint64 ticket = 0;
+    std::binary_semaphore done(0);
+    bool handled = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_closed) {
             if (message.cancel) *message.cancel = 1;
             return;
         }
-        ticket = ++m_posted;
+        m_pending.push_back({message, &done, &handled});
     }
-    // The copy travels with the event; the cancel byte stays the worker's,
-    // and the worker waits below until the receiver has written it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, message, ticket] {
-            if (!isClosed()) deliver(message);
-            std::lock_guard lock(m_mutex);
-            m_done = std::max(m_done, ticket);
-            m_handled.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(m_mutex);
-    m_handled.wait(lock, [&] { return m_closed || m_done >= ticket; });
-    if (m_done < ticket && message.cancel) *message.cancel = 1;
+    // The cancel byte stays the worker's: the receiver writes it before it
+    // releases `done`.
+    QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
+    done.acquire();
+    if (!handled && message.cancel) *message.cancel = 1;
 }
 
-void ThreadMessageChannel::deliver(const ThreadMessage& message) { m_receiver.onThreadMessage(message); }
+void ThreadMessageChannel::deliverPending()
+{
+    for (;;) {
+        Pending next;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_closed || m_pending.empty()) return;
+            next = m_pending.front();
+            m_pending.pop_front();
+        }
+        // Not under the lock: the receiver may take a while (a repaint, a
+        // nested event loop) and other workers may post meanwhile.
+        m_receiver.onThreadMessage(next.message);
+        *next.handled = true;
+        next.done->release();
+    }
+}
 
 } // namespace razo

@@ -6,7 +6,8 @@
 // at once. The receiving thread never waits for a worker: while a worker
 // waits here the receiver's event loop keeps running.
 #include <QObject>
-#include <condition_variable>
+#include <deque>
+#include <semaphore>
 #include <mutex>
 
 #include "publish/ThreadMessage.h"
@@ -27,14 +28,23 @@ public:
     bool isClosed() const;
 
 private:
-    void deliver(const ThreadMessage& message);
+    // Hands the waiting reports to the receiver, on the receiver's thread.
+    Q_INVOKABLE void deliverPending();
+
+    // A report waiting for the receiver. `done` is released once it has
+    // been handled (`handled` set) or the channel was closed.
+    struct Pending {
+        ThreadMessage message;
+        std::binary_semaphore* done;
+        bool* handled;
+    };
 
     ThreadMessageReceiver& m_receiver;
     mutable std::mutex m_mutex;
-    std::condition_variable m_handled;
+    // The reports travel here, under our own lock, and the event only wakes
+    // the receiver: nothing a worker wrote is read through Qt's event queue.
+    std::deque<Pending> m_pending;
     bool m_closed = false;
-    quint64 m_posted = 0;
-    quint64 m_done = 0;
 };
 
 } // namespace razo

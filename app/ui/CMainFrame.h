@@ -20,9 +20,9 @@ namespace razo {
 class CSitepackView;
 class CTargetBar;
 class CProgressDlg;
+class FtpPublisher;
 class OperationState;
 class ProgressModel;
-class FtpPublisher;
 class PublishCommands;
 class QtPublishPrompts;
 class TargetState;
@@ -99,7 +99,6 @@ private:
     CProgressDlg* m_progressDlg = nullptr;
     std::unique_ptr<QtPublishPrompts> m_publishPrompts;
     std::unique_ptr<PublishCommands> m_publish;
-    // Reports through m_publish's channel, so it is destroyed first.
     std::unique_ptr<FtpPublisher> m_ftp;
     // Closing was asked while a board operation ran: close once it has ended.
     bool m_closePending = false;

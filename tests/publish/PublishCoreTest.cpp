@@ -234,13 +234,16 @@ TEST(CallbackFunc, TextMessageLogLinesAndCancelWord)
     ProgressRangeTable ranges;
     progress.stop();
     LoaderMessage message{};
+    std::atomic<bool> returned{false};
     std::thread worker([&] {
         CallbackBinding binding(channel, queue, ranges);
         message.text = "Hard Drive Set Type OK";
         CallbackFunc(-1, &message);
+        returned = true;
     });
-    ASSERT_TRUE(test::waitFor([&] { return message.cancel == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return returned.load(); }, 10000));
     worker.join();
+    EXPECT_EQ(message.cancel, 1);
     EXPECT_EQ(progress.lines(), QStringList{"Hard Drive Set Type OK"});
     EXPECT_TRUE(log.inOrder({"CallbackFunc called.", "Receive text message: [Hard Drive Set Type OK].",
                              "Sending ID_THREAD_PROG", "Sent ID_THREAD_PROG", "Sending ID_THREAD_CANCEL",
