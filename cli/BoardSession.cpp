@@ -231,6 +231,7 @@ int BoardSession::finish()
                              : QStringLiteral("the board operation failed"));
     }
     if (m_box->declined()) return failure(QStringLiteral("stopped: a question was answered No"));
+    if (m_notConfigured) return failure(QStringLiteral("nothing was sent to the board"));
     if (!m_ran) return failure(QStringLiteral("nothing was sent to the board"));
     return kExitOk;
 }
@@ -244,6 +245,7 @@ bool BoardSession::selectedNoFiles(bool& dontShowAgain)
 
 bool BoardSession::configure(const QString& projectFolder)
 {
+    m_notConfigured = true;
     printError(QStringLiteral("the configuration files of %1 are missing; write them with "
                               "'razoziraz-cli config set %1 KEY=VALUE...'")
                    .arg(projectFolder));

@@ -81,6 +81,8 @@ private:
     // Reports through m_commands' channel, so it goes first.
     std::unique_ptr<FtpPublisher> m_ftp;
     bool m_ran = false;
+    // The configuration files were missing: nothing can be sent.
+    bool m_notConfigured = false;
 };
 
 } // namespace cli

@@ -156,6 +156,15 @@ TEST_F(BoardCli, InterruptStopsTheRunAndExits130)
     EXPECT_EQ(run(QStringList{"update-files", site(), "index.htm"} + board()).exitCode, 0);
 }
 
+TEST_F(BoardCli, CopyConfigWithoutConfigurationFilesFails)
+{
+    // config_ftp.txt is missing and there is no dialog to make it in.
+    const CliRun result = run(QStringList{"copy-config", site()} + board());
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("Web server is not configured yet. Please create web server configuration."));
+    EXPECT_TRUE(result.err.contains("razoziraz-cli config set"));
+}
+
 TEST_F(BoardCli, NoSuchPortFails)
 {
     const CliRun result = run(QStringList{"update-files", site(), "index.htm", "--board", "arm", "--port", "COM250"});
