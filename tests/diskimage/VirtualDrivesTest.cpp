@@ -179,7 +179,7 @@ TEST_F(VirtualDrives, FormatterAsksThenFormatsOnlyOnYes)
 
     EXPECT_NE(run(formatterPath(), {"/FS:FAT", "R:"}, &output, "Y\r\nTOO LONG LABEL\r\n"), 0);
     EXPECT_NE(run(formatterPath(), {"/FS:FAT", "S:"}, &output, "Y\r\n\r\n"), 0) << "not a virtual drive";
-    EXPECT_TRUE(output.contains("Invalid drive specification."));
+    EXPECT_TRUE(output.contains("Invalid drive letter."));
 
     EXPECT_EQ(run(formatterPath(), {"--help"}), 0);
     EXPECT_EQ(run(formatterPath(), {"/FS:FAT", "r:"}, &output, "y\r\nweb\r\n"), 0) << output.constData();

@@ -121,7 +121,7 @@ int format(char letter)
         if (!table)
             return fail(error);
         if (!table->contains(letter))
-            return fail("Invalid drive specification.");
+            return fail("Invalid drive letter.");
     } // the lock is not held while waiting for answers
 
     std::printf("The new file system is FAT.\n\n"
@@ -164,6 +164,6 @@ int main(int argc, char** argv)
     }
     const char letter = parseDriveLetter(argv[2]);
     if (!letter)
-        return fail(std::string("Invalid drive specification."), kUsage);
+        return fail(std::string("Invalid drive letter."), kUsage);
     return format(letter);
 }
