@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -199,15 +200,13 @@ QString BoardSession::select(const QStringList& names)
     const QStringList listed = m_workspace->fileNames();
     QStringList chosen;
     for (const QString& name : names) {
-        QString clean = QDir::cleanPath(name);
-        // Names in the list are those of the project root; match them as the
-        // list does, without regard to case.
-        const qsizetype at = listed.indexOf(clean, 0);
-        qsizetype found = at;
-        if (found < 0) {
-            for (qsizetype i = 0; i < listed.size(); ++i)
-                if (listed[i].compare(clean, Qt::CaseInsensitive) == 0) found = i;
-        }
+        // Names in the list are those of the project root; an exact name
+        // wins over one that differs only in case.
+        const QString clean = QDir::cleanPath(name);
+        qsizetype found = listed.indexOf(clean);
+        if (found < 0) found = listed.indexOf(QRegularExpression(
+                              QRegularExpression::anchoredPattern(QRegularExpression::escape(clean)),
+                              QRegularExpression::CaseInsensitiveOption));
         if (found < 0) return QStringLiteral("'%1' is not a file of the project root").arg(name);
         chosen << listed[found];
     }

@@ -1,11 +1,13 @@
 #include "publish/PublishChecks.h"
 
+#include "config/ConfigFileNames.h"
+
 namespace razo {
 
 bool checkConfigFilesSelected(const QStringList& names, bool withFtp, QString& message)
 {
-    QStringList needed = {QStringLiteral("config.txt"), QStringLiteral("config1.txt"), QStringLiteral("password.txt")};
-    if (withFtp) needed << QStringLiteral("config_ftp.txt");
+    QStringList needed = {QLatin1String(kConfigFile), QLatin1String(kConfig1File), QLatin1String(kPasswordFile)};
+    if (withFtp) needed << QLatin1String(kConfigFtpFile);
     QStringList missing;
     for (const QString& file : needed) {
         if (!names.contains(file, Qt::CaseInsensitive)) missing << file;

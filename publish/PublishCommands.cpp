@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "config/ConfigFileNames.h"
 #include "core/ActivityLog.h"
 #include "core/OperationState.h"
 #include "core/RecentProjects.h"
@@ -28,7 +29,7 @@ const QString kNoFilesInList = QStringLiteral("No files in list! ");
 const QString kNoPort = QStringLiteral("You didn't select COM port or your PC doesn't have communication port.");
 const QString kNoThread = QStringLiteral("Couldn't create worked thread for Publishing.");
 
-const char* const kConfigFiles[] = {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"};
+const char* const kConfigFiles[] = {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile};
 
 QString driveWord(int code)
 {
@@ -79,7 +80,7 @@ QString PublishCommands::preformattedImagePath() const
     const AppSettings settings = m_services.settings();
     const Target target = m_services.target.target();
     const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
-    return QDir(m_services.programFolder).filePath(QStringLiteral("FormattedDiskImages/") + preformattedImageName(size));
+    return razo::preformattedImagePath(m_services.programFolder, size);
 }
 
 QString PublishCommands::firmwarePath() const
