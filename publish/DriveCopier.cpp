@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ChildProcess.h"
 #include "platform/FileAttributes.h"
 #include "publish/DiskImageTexts.h"
 #include "publish/VirtualDrives.h"
@@ -108,19 +108,18 @@ int planCopy(const QStringList& items, const QString& root, CopyPlan& plan)
 // Runs an mtools command on our drive table; 0 or an errno value.
 int runMtools(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MTOOLSRC"), QString::fromStdString(vdrive::driveTablePath()));
-    process.setProcessEnvironment(environment);
+    ChildProcess process;
+    ChildProcess::Options options;
+    options.environment = {{"MTOOLSRC", QByteArray::fromStdString(vdrive::driveTablePath())}};
     // A name clash would make mcopy ask; with no input it gives up instead.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1))
+    options.input = ChildProcess::Stream::Null;
+    options.output = ChildProcess::Stream::Null;
+    options.error = ChildProcess::Stream::Pipe;
+    if (process.start(program, arguments, options) != 0)
         return ENOEXEC;
-    process.waitForFinished(-1);
-    const QByteArray errors = process.readAllStandardError();
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+    process.waitForExit(-1);
+    const QByteArray errors = process.takeError();
+    if (process.exitedNormally() && process.exitCode() == 0)
         return 0;
     std::fputs(errors.constData(), stderr);
     if (errors.contains("Disk full") || errors.contains("No free cluster"))

@@ -1,10 +1,8 @@
 #include "publish/FilediskRunner.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QThread>
-#include <unistd.h>
 
+#include "platform/ChildProcess.h"
 #include "platform/ErrorText.h"
 #include "publish/DiskImageTexts.h"
 
@@ -17,17 +15,8 @@ namespace {
 constexpr int kFirstPollMs = 100;
 constexpr int kPolls = 8;
 constexpr int kUnmountPauseMs = 1000;
-constexpr int kStartTimeoutMs = 30000;
 
 QString text(const char* latin1) { return QString::fromLatin1(latin1); }
-
-// The system's reason why `program` cannot be started, as far as it can tell.
-QString startFailureText(const QString& program, const QProcess& process)
-{
-    if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
-        return errorText(errno);
-    return process.errorString();
-}
 
 } // namespace
 
@@ -102,28 +91,22 @@ bool FilediskRunner::unmount(QChar letter)
 FilediskRunner::Outcome FilediskRunner::runOnce(const QStringList& arguments, const QString& commandLine,
                                                 int& exitCode)
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    // Its explanations go to our standard error, where a terminal or the
-    // journal keeps them; the user sees the exit code in the box.
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(m_filedisk, arguments);
-    if (!process.waitForStarted(kStartTimeoutMs)) {
-        m_messageBox.show(text(diskimage::kFilediskNotStarted)
-                              .arg(startFailureText(m_filedisk, process), commandLine));
+    ChildProcess process;
+    // No input, output discarded; its explanations go to our standard error,
+    // where a terminal or the journal keeps them: the user sees the exit code
+    // in the box.
+    if (int error = process.start(m_filedisk, arguments, ChildProcess::Options{})) {
+        m_messageBox.show(text(diskimage::kFilediskNotStarted).arg(errorText(error), commandLine));
         return Outcome::Stopped;
     }
-    for (int poll = 0, pause = kFirstPollMs; poll < kPolls && process.state() != QProcess::NotRunning;
-         ++poll, pause *= 2)
-        process.waitForFinished(pause);
-    if (process.state() != QProcess::NotRunning) {
+    for (int poll = 0, pause = kFirstPollMs; poll < kPolls && process.running(); ++poll, pause *= 2)
+        process.waitForExit(pause);
+    if (process.running()) {
         process.kill();
-        process.waitForFinished(-1);
         reportBoth(text(diskimage::kFilediskTerminated).arg(commandLine));
         return Outcome::Stopped;
     }
-    if (process.exitStatus() != QProcess::NormalExit) {
+    if (!process.exitedNormally()) {
         reportBoth(text(diskimage::kNoExitCode));
         return Outcome::Stopped;
     }

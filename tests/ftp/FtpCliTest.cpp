@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpServers.h"
+#include "tests/support/RunTool.h"
 
 namespace {
 
@@ -20,20 +20,11 @@ struct CliRun {
 CliRun runCli(const QStringList& args)
 {
     QTemporaryDir config;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"), args);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    razo::test::ToolOptions options;
+    options.environment = {{"XDG_CONFIG_HOME", QFile::encodeName(config.path())}};
+    options.timeoutMs = 60000;
+    const razo::test::ToolRun run = razo::test::runTool(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"), args, options);
+    return {run.exitCode, QString::fromUtf8(run.error)};
 }
 
 QStringList serverOptions(const BoardFtpServer& server, const char* password)

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QThread>
 #include <arpa/inet.h>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +16,16 @@
 namespace {
 
 const char kPython[] = "/usr/bin/python3";
+
+// The board server's first output line names its port; what the servers log
+// goes to the test's own standard error, so no pipe fills up while they run.
+razo::ChildProcess::Options serverStreams()
+{
+    razo::ChildProcess::Options streams;
+    streams.output = razo::ChildProcess::Stream::Pipe;
+    streams.error = razo::ChildProcess::Stream::Inherit;
+    return streams;
+}
 const char kVsftpd[] = "/usr/sbin/vsftpd";
 
 bool acceptsConnections(int port)
@@ -86,19 +97,15 @@ bool waitUntil(const std::function<bool()>& condition, int ms)
 FtpTestServer::FtpTestServer()
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("root"));
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
 }
 
 FtpTestServer::~FtpTestServer() = default;
 
 void FtpTestServer::stop()
 {
-    if (m_process.state() == QProcess::NotRunning) return;
+    if (!m_process.running()) return;
     m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    if (!m_process.waitForExit(5000)) m_process.kill();
 }
 
 void FtpTestServer::writeRootFile(const QString& name, const QByteArray& data) const
@@ -121,15 +128,16 @@ BoardFtpServer::BoardFtpServer(const QStringList& options)
                              QStringLiteral("--password"), QString::fromLatin1(kPassword),
                              QStringLiteral("--events"), m_dir.filePath(QStringLiteral("events"))};
     arguments += options;
-    m_process.start(QString::fromLatin1(kPython), arguments);
+    if (int error = m_process.start(QString::fromLatin1(kPython), arguments, serverStreams())) {
+        m_error = QStringLiteral("cannot start python3: ") + QString::fromLocal8Bit(std::strerror(error));
+        return;
+    }
     QByteArray output;
     QDeadlineTimer deadline(15000);
-    while (!output.contains('\n') && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(100);
-        output += m_process.readAllStandardOutput();
-    }
+    while (!output.contains('\n') && !deadline.hasExpired() && m_process.waitForOutput(int(deadline.remainingTime())))
+        output += m_process.takeOutput();
     if (output.startsWith("PORT ")) m_port = output.mid(5).trimmed().split('\n').value(0).toInt();
-    if (!m_port) m_error = QString::fromLocal8Bit(output + m_process.readAllStandardError());
+    if (!m_port) m_error = QString::fromLocal8Bit(output + m_process.takeError());
 }
 
 QStringList BoardFtpServer::events() const
@@ -173,15 +181,17 @@ VsftpdServer::VsftpdServer()
         return;
     }
     file.close();
-    m_process.start(QString::fromLatin1(kVsftpd), {configPath});
-    m_process.waitForStarted(5000);
+    if (int error = m_process.start(QString::fromLatin1(kVsftpd), {configPath}, serverStreams())) {
+        m_error = QStringLiteral("cannot start vsftpd: ") + QString::fromLocal8Bit(std::strerror(error));
+        return;
+    }
     QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    while (!deadline.hasExpired() && m_process.running()) {
         if (acceptsConnections(port)) {
             m_port = port;
             return;
         }
-        m_process.waitForFinished(20);
+        m_process.waitForExit(20);
     }
-    m_error = QStringLiteral("vsftpd did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+    m_error = QStringLiteral("vsftpd did not start (its reasons are in the test's output)");
 }

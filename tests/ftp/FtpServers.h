@@ -2,10 +2,11 @@
 // FTP servers on loopback for the tests, started and stopped by the test:
 // the board-like pyftpdlib server of tools/boardftp.py, and Debian's vsftpd
 // with a temporary configuration.
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+
+#include "platform/ChildProcess.h"
 
 // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
 int freeLoopbackPort();
@@ -32,7 +33,7 @@ protected:
     void stop();
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    razo::ChildProcess m_process;
     int m_port = 0;
     QString m_error;
 };

@@ -2,7 +2,6 @@
 // virtual drive and sent whole to the simulated board.
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,7 +50,7 @@ TEST(DiskImagePublish, SelectionArrivesAsOneImage)
     EXPECT_TRUE(stack.lines.contains("Creating file and mounting disk."));
     EXPECT_TRUE(stack.lines.contains("Formatting Virtual Disk"));
     EXPECT_TRUE(stack.lines.contains("Copying all files to virtual disk."));
-    EXPECT_EQ(QProcess::execute("fsck.fat", {"-n", QString::fromStdString(sim.diskPath())}), 0);
+    EXPECT_TRUE(test::fsckClean(sim.diskPath()));
     for (const QString name : {"index.htm", "logo.gif", "config.txt"})
         EXPECT_EQ(fatFile(sim.diskPath(), name), test::readAll(stack.site(name))) << name.toStdString();
     EXPECT_EQ(fatFile(sim.diskPath(), "big.txt"), test::pattern(40000));

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -82,7 +81,7 @@ TEST(DiskCheck, UnformattedDiskFormattedWhenTheUserAgrees)
     EXPECT_TRUE(stack.lines.contains("Formatting target drive..."));
     EXPECT_TRUE(stack.lines.contains("Hard drive was formatted successfully."));
     EXPECT_EQ(fatFile(sim.diskPath(), "a.htm"), "content of a.htm");
-    EXPECT_EQ(QProcess::execute("fsck.fat", {"-n", QString::fromStdString(sim.diskPath())}), 0);
+    EXPECT_TRUE(test::fsckClean(sim.diskPath()));
     EXPECT_FALSE(stack.progress.keepOpen());
     EXPECT_FALSE(stack.operation.isBusy());
 }

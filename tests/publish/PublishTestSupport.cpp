@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "config/WebServerConfig.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/SimBoard.h"
 
 using namespace razo;
@@ -54,27 +54,30 @@ QStringList PublishStack::messages() const
 
 QByteArray fatFile(const std::string& image, const QString& path)
 {
-    QProcess mtype;
-    mtype.start(QStringLiteral("mtype"), {QStringLiteral("-i"), QString::fromStdString(image), QStringLiteral("::") + path});
-    mtype.waitForFinished(10000);
-    if (mtype.exitCode() != 0) return "<missing>";
-    return mtype.readAllStandardOutput();
+    const ToolRun mtype = runTool(QStringLiteral("mtype"), {QStringLiteral("-i"), QString::fromStdString(image),
+                                                            QStringLiteral("::") + path});
+    if (mtype.exitCode != 0) return "<missing>";
+    return mtype.output;
 }
 
 QString fatAttributes(const std::string& image, const QString& path)
 {
-    QProcess mattrib;
-    mattrib.start(QStringLiteral("mattrib"), {QStringLiteral("-i"), QString::fromStdString(image), QStringLiteral("::") + path});
-    mattrib.waitForFinished(10000);
-    const QString out = QString::fromLocal8Bit(mattrib.readAllStandardOutput());
+    const QString out = QString::fromLocal8Bit(
+        runTool(QStringLiteral("mattrib"), {QStringLiteral("-i"), QString::fromStdString(image), QStringLiteral("::") + path})
+            .output);
     // "  A  H    ::/NAME": the letters before the name.
     return out.left(out.indexOf(QStringLiteral("::"))).simplified().remove(QLatin1Char(' '));
 }
 
 void makeFatImage(const std::string& path, const QString& size)
 {
-    QProcess::execute(QStringLiteral("truncate"), {QStringLiteral("-s"), size, QString::fromStdString(path)});
-    QProcess::execute(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), QString::fromStdString(path)});
+    runTool(QStringLiteral("truncate"), {QStringLiteral("-s"), size, QString::fromStdString(path)});
+    runTool(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), QString::fromStdString(path)});
+}
+
+bool fsckClean(const std::string& image)
+{
+    return runTool(QStringLiteral("fsck.fat"), {QStringLiteral("-n"), QString::fromStdString(image)}).exitCode == 0;
 }
 
 } // namespace razo::test

@@ -62,6 +62,8 @@ QByteArray fatFile(const std::string& image, const QString& path);
 QString fatAttributes(const std::string& image, const QString& path);
 // Makes a 1 MB FAT12 image at `path`.
 void makeFatImage(const std::string& path, const QString& size = QStringLiteral("1M"));
+// fsck.fat -n finds nothing wrong with the image.
+bool fsckClean(const std::string& image);
 
 } // namespace razo::test
 
