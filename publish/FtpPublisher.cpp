@@ -112,7 +112,7 @@ void FtpPublisher::start(const FtpJob& job)
         m_worker = m_startThread([this, job, stop, done, &sender] {
             const int exitCode = ProcessingFTPThread(job, sender, *stop);
             done->store(true);
-            QMetaObject::invokeMethod(this, [this, exitCode] { workerEnded(exitCode); }, Qt::QueuedConnection);
+            m_calls.post([this, exitCode] { workerEnded(exitCode); });
         });
     } catch (const std::system_error&) {
         m_worker = std::thread();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ThreadCallQueue.h"
 #include "publish/ProcessingFTPThread.h"
 #include "publish/PublishCommands.h"
 
@@ -58,6 +59,8 @@ private:
     ThreadMessageSender& m_sender;
     ThreadStarter m_startThread;
     QTimer m_cancelWatch;
+    // The worker's end, told to this object's thread.
+    ThreadCallQueue m_calls;
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_stop;
     std::shared_ptr<std::atomic<bool>> m_done;

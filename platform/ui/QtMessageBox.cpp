@@ -106,7 +106,19 @@ std::unique_ptr<QMessageBox> QtMessageBox::createBox(const razo::MessageRequest&
     return box;
 }
 
-QtMessageBox::QtMessageBox(QWidget* owner) : m_owner(owner) {}
+QtMessageBox::QtMessageBox(QWidget* owner) : m_owner(owner), m_uiCalls(std::make_unique<ThreadCallQueue>())
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        m_uiCalls->moveToThread(app->thread());
+}
+
+QtMessageBox::~QtMessageBox()
+{
+    // A worker may drop the last reference to a box; the queue belongs to
+    // the user-interface thread and ends there.
+    if (m_uiCalls && QThread::currentThread() != m_uiCalls->thread())
+        m_uiCalls.release()->deleteLater();
+}
 
 MsgAnswer QtMessageBox::ask(const razo::MessageRequest& request)
 {
@@ -116,8 +128,7 @@ MsgAnswer QtMessageBox::ask(const razo::MessageRequest& request)
     if (QThread::currentThread() == app->thread())
         return askHere(request);
     MsgAnswer answer = razo::decliningAnswer(request.buttons);
-    QMetaObject::invokeMethod(
-        app, [&] { answer = askHere(request); }, Qt::BlockingQueuedConnection);
+    m_uiCalls->run([&] { answer = askHere(request); });
     return answer;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/MessageBox.h"
+#include "platform/ThreadCallQueue.h"
 
 class QMessageBox;
 
@@ -15,6 +16,7 @@ namespace razo {
 class QtMessageBox : public razo::MessageBox {
 public:
     explicit QtMessageBox(QWidget* owner = nullptr);
+    ~QtMessageBox() override;
 
     void setOwner(QWidget* owner) { m_owner = owner; }
     razo::MsgAnswer ask(const razo::MessageRequest& request) override;
@@ -27,6 +29,8 @@ private:
     razo::MsgAnswer askHere(const razo::MessageRequest& request);
 
     QPointer<QWidget> m_owner;
+    // Carries a worker's question to the user-interface thread.
+    std::unique_ptr<ThreadCallQueue> m_uiCalls;
 };
 
 } // namespace razo

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ScriptedMessageBox.h"
+#include "platform/ThreadCallQueue.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
 
@@ -28,13 +29,11 @@ public:
     MsgAnswer ask(const MessageRequest& request) override
     {
         MsgAnswer answer = decliningAnswer(request.buttons);
-        auto askHere = [&] {
+        m_uiCalls.run([&] {
             asked << request.text;
             onUiThread = QThread::currentThread() == qApp->thread();
             answer = m_answer;
-        };
-        if (QThread::currentThread() == qApp->thread()) askHere();
-        else QMetaObject::invokeMethod(qApp, askHere, Qt::BlockingQueuedConnection);
+        });
         return answer;
     }
     QStringList asked;
@@ -42,6 +41,7 @@ public:
 
 private:
     MsgAnswer m_answer;
+    ThreadCallQueue m_uiCalls;
 };
 
 // The publishing stack with a box of its own.
