@@ -86,8 +86,8 @@ QByteArray bootSectorLabel(const QString& image)
     return file.open(QIODevice::ReadOnly) ? file.read(54).mid(43) : QByteArray();
 }
 
-// What dosfstools makes of an image file of that size with its defaults.
-std::string mkfsFatLayout(const Scratch& scratch, qint64 size)
+// The FAT type dosfstools gives an image file of that size.
+std::string mkfsFatType(const Scratch& scratch, qint64 size)
 {
     const QString image = scratch.at("mkfs.bin");
     QFile::remove(image);
@@ -99,7 +99,8 @@ std::string mkfsFatLayout(const Scratch& scratch, qint64 size)
     QByteArray output;
     if (run(mkfs, {"-C", image, QString::number(size / 1024)}, &output) != 0)
         return output.toStdString();
-    return layoutOf(image);
+    QFile file(image);
+    return file.open(QIODevice::ReadOnly) ? file.read(62).mid(54).trimmed().toStdString() : "unreadable";
 }
 
 std::string mlabel(const QString& image)
@@ -259,19 +260,35 @@ TEST_F(VirtualDrives, FormatterAsksThenFormatsOnlyOnYes)
     EXPECT_EQ(filedisk({"/umount", "R:"}), 0);
 }
 
-TEST_F(VirtualDrives, FormatterMakesTheVolumeMkfsFatWouldForEverySize)
+TEST_F(VirtualDrives, FormatterMakesCleanVolumesOfEverySize)
 {
+    // The FAT type is mkfs.fat's; clusters as small as the type allows and
+    // a small root directory on small volumes leave the room mformat left.
     struct Case {
         qint64 size;
-        const char* type;
+        const char* layout;
+        qint64 fits; // a file this large fits
     };
     const Case cases[] = {
-        {32 * 1024, "FAT12"},        {64 * 1024, "FAT12"},        {512 * 1024, "FAT12"},
-        {1000 * 1024, "FAT12"},      {1024 * 1024, "FAT12"},      {8 * 1024 * 1024, "FAT12"},
-        {16 * 1024 * 1024, "FAT16"}, {32 * 1024 * 1024, "FAT16"},
+        {32 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 1, 112 root entries, 64 sectors, media f8, FAT12",
+         27648}, // all of it
+        {64 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 1, 112 root entries, 128 sectors, media f8, FAT12",
+         60416},
+        {512 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 3, 256 root entries, 1024 sectors, media f8, FAT12", 500000},
+        {1000 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 6, 496 root entries, 2000 sectors, media f8, FAT12", 1000000},
+        {1024 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 6, 512 root entries, 2048 sectors, media f8, FAT12", 1020000},
+        {8 * 1024 * 1024,
+         "4 sectors/cluster, 4 reserved, 2 FATs of 12, 512 root entries, 16384 sectors, media f8, FAT12", 8300000},
+        {16 * 1024 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 127, 512 root entries, 32768 sectors, media f8, FAT16",
+         16600000},
+        {32 * 1024 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 254, 512 root entries, 65536 sectors, media f8, FAT16",
+         33200000},
     };
-    const QByteArray data = QByteArray("0123456789abcdef\x01\xfe").repeated(1000);
-    const QString local = scratch.write("data.bin", data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         const QString image = scratch.at("sized.bin");
@@ -284,18 +301,17 @@ TEST_F(VirtualDrives, FormatterMakesTheVolumeMkfsFatWouldForEverySize)
         QByteArray report;
         EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
         const std::string layout = layoutOf(image);
-        EXPECT_TRUE(QString::fromStdString(layout).endsWith(QLatin1String(c.type))) << layout;
-        if (c.size == 32 * 1024) // below what mkfs.fat makes: a floppy's small root and clusters
-            EXPECT_EQ(layout, "512 B/sector, 1 sectors/cluster, 1 reserved, 2 FATs of 1, 112 root entries, "
-                              "64 sectors, media f8, FAT12");
-        else
-            EXPECT_EQ(layout, mkfsFatLayout(scratch, c.size));
+        EXPECT_EQ(layout, "512 B/sector, " + std::string(c.layout));
+        if (c.size > 32 * 1024) { // mkfs.fat makes nothing smaller than 52 KB
+            EXPECT_EQ(layout.substr(layout.size() - 5), mkfsFatType(scratch, c.size));
+        }
         EXPECT_EQ(bootSectorLabel(image), "WEB SITE   ");
         EXPECT_EQ(mlabel(image), "Volume label is WEB SITE");
         EXPECT_EQ(run("minfo", {"-i", image, "::"}, &output), 0) << output.constData();
 
+        const QByteArray data = QByteArray("0123456789abcdef\x01\xfe").repeated(int(c.fits / 18 + 1)).left(int(c.fits));
+        const QString local = scratch.write("data.bin", data);
         ASSERT_EQ(run("mcopy", {"-i", image, local, "::/data.bin"}, &output), 0) << output.constData();
-        ASSERT_EQ(run("mmd", {"-i", image, "::/sub"}, &output), 0) << output.constData();
         EXPECT_EQ(fileInImage(image, "data.bin"), data);
         EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
 

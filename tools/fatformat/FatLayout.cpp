@@ -1,5 +1,7 @@
 #include "tools/fatformat/FatLayout.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace razo::fat {
@@ -8,13 +10,15 @@ namespace {
 
 constexpr std::uint32_t kFatCount = 2;
 constexpr std::uint32_t kReservedSectors = 1;
-constexpr std::uint32_t kRootEntries = 512;
-constexpr std::uint32_t kFirstSectorsPerCluster = 4;
-constexpr std::uint32_t kTinyRootEntries = 112;
-constexpr std::uint32_t kTinySectorsPerCluster = 1;
 constexpr std::uint32_t kMaxSectorsPerCluster = 64; // 32 KB clusters
-// mkfs.fat refuses a volume with less than 32 KB of data area.
-constexpr std::uint32_t kMinDataSectors = 64;
+// mkfs.fat's defaults, which decide the FAT type.
+constexpr std::uint32_t kMkfsRootEntries = 512;
+constexpr std::uint32_t kMkfsFirstSectorsPerCluster = 4;
+// Root directory: 512 entries, or a 64th of a small volume but at least a
+// floppy's 112 entries.
+constexpr std::uint32_t kMaxRootSectors = 512 * kDirEntrySize / kSectorSize;
+constexpr std::uint32_t kMinRootSectors = 112 * kDirEntrySize / kSectorSize;
+constexpr std::uint32_t kVolumeSectorsPerRootSector = 64;
 // Volumes up to a floppy's size are not aligned.
 constexpr std::uint32_t kAlignAboveSectors = 8192;
 // Cluster counts: fewer than 4085 make FAT12 whatever the boot sector says,
@@ -60,8 +64,10 @@ bool fitFat(FatType type, std::uint32_t room, std::uint32_t clusterSectors, bool
     }
 }
 
-std::optional<FatLayout> chooseLayout(std::uint32_t totalSectors, std::uint32_t rootEntries,
-                                      std::uint32_t firstClusterSectors)
+// The first cluster size from `firstClusterSectors` up at which a FAT of one
+// of `types` (tried in order) fits the volume.
+std::optional<FatLayout> chooseLayout(std::uint32_t totalSectors, std::uint32_t rootSectorsWanted,
+                                      std::uint32_t firstClusterSectors, std::initializer_list<FatType> types)
 {
     const bool align = totalSectors > kAlignAboveSectors;
     for (std::uint32_t clusterSectors = firstClusterSectors; clusterSectors <= kMaxSectorsPerCluster;
@@ -71,14 +77,12 @@ std::optional<FatLayout> chooseLayout(std::uint32_t totalSectors, std::uint32_t 
         layout.sectorsPerCluster = clusterSectors;
         layout.fatCount = kFatCount;
         layout.reservedSectors = alignUp(kReservedSectors, clusterSectors, align);
-        const std::uint32_t rootSectors =
-            alignUp(rootEntries * kDirEntrySize / kSectorSize, clusterSectors, align);
+        const std::uint32_t rootSectors = alignUp(rootSectorsWanted, clusterSectors, align);
         layout.rootEntries = rootSectors * kSectorSize / kDirEntrySize;
         if (std::uint64_t(layout.reservedSectors) + rootSectors >= totalSectors)
             return std::nullopt;
         const std::uint32_t room = totalSectors - layout.reservedSectors - rootSectors;
-        // FAT12 while its clusters reach; FAT16 holds more only with more clusters.
-        for (FatType type : {FatType::Fat12, FatType::Fat16}) {
+        for (FatType type : types) {
             layout.type = type;
             if (fitFat(type, room, clusterSectors, align, layout))
                 return layout;
@@ -95,11 +99,19 @@ std::optional<FatLayout> layoutForImage(std::uint64_t imageBytes)
         imageBytes / kSectorSize > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     const auto totalSectors = std::uint32_t(imageBytes / kSectorSize);
-    std::optional<FatLayout> layout = chooseLayout(totalSectors, kRootEntries, kFirstSectorsPerCluster);
-    const bool roomy = layout && totalSectors - layout->systemSectors() >= kMinDataSectors;
-    if (roomy || totalSectors > kAlignAboveSectors)
-        return layout;
-    return chooseLayout(totalSectors, kTinyRootEntries, kTinySectorsPerCluster);
+    // The FAT type is mkfs.fat's: FAT12 while its clusters reach, which
+    // mkfs.fat tries first. Within that type the clusters are as small as
+    // the type allows, and the root directory of a small volume is smaller
+    // than mkfs.fat's, so small files on the board's small disks waste
+    // little room.
+    const std::optional<FatLayout> mkfsLayout =
+        chooseLayout(totalSectors, kMkfsRootEntries * kDirEntrySize / kSectorSize, kMkfsFirstSectorsPerCluster,
+                     {FatType::Fat12, FatType::Fat16});
+    if (!mkfsLayout)
+        return std::nullopt;
+    const std::uint32_t rootSectors =
+        std::clamp(totalSectors / kVolumeSectorsPerRootSector, kMinRootSectors, kMaxRootSectors);
+    return chooseLayout(totalSectors, rootSectors, 1, {mkfsLayout->type});
 }
 
 } // namespace razo::fat

@@ -1,14 +1,15 @@
 #pragma once
 // Where the parts of a FAT12 or FAT16 volume lie in an image of a given size.
 //
-// The choices follow dosfstools' mkfs.fat for a fixed disk, so a volume we
-// make looks like the preformatted images the build makes with it: 512-byte
-// sectors, one reserved sector, two FATs, 512 root directory entries, four
-// sectors per cluster to start with and doubled until the cluster count suits
-// FAT12 or FAT16 (FAT12 while it can), and above 4 MB every structure aligned
-// to the cluster size. Images that leave mkfs.fat's defaults too little room
-// for data (below about 52 KB) get a floppy's layout instead: 112 root entries
-// and one sector per cluster.
+// 512-byte sectors, one reserved sector, two FATs, media 0xF8 (fixed disk),
+// and the FAT type dosfstools' mkfs.fat gives a volume of that size (FAT12 up
+// to about 8 MB, FAT16 beyond). Unlike mkfs.fat, which starts at 2 KB, the
+// clusters are the smallest the FAT type allows (512 bytes up to 2 MB), and
+// volumes below 1 MB get a smaller root directory (a 64th of the volume, at
+// least 112 entries, else 512): the 8051 board's disks are small and its web
+// files many and small, and the tables then cost no more room than mtools'
+// mformat took. Above 4 MB the structures are aligned to the cluster size,
+// as mkfs.fat aligns them.
 #include <cstdint>
 #include <optional>
 
