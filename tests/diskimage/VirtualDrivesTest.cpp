@@ -296,7 +296,7 @@ TEST_F(VirtualDrives, FormatterMakesCleanVolumesOfEverySize)
         ASSERT_EQ(filedisk({"/mount", "1", image, QString::number(c.size), "P:"}), 0);
 
         QByteArray output;
-        ASSERT_EQ(formatter("P:", "y\r\nWeb Site\r\n", &output), 0) << output.constData();
+        ASSERT_EQ(formatter("P:", "y\r\n  Web Site \r\n", &output), 0) << output.constData();
         EXPECT_TRUE(output.endsWith("\nFormat complete.\n")) << output.constData();
         QByteArray report;
         EXPECT_TRUE(fsckClean(image, &report)) << report.constData();

@@ -99,11 +99,8 @@ std::optional<FatLayout> layoutForImage(std::uint64_t imageBytes)
         imageBytes / kSectorSize > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     const auto totalSectors = std::uint32_t(imageBytes / kSectorSize);
-    // The FAT type is mkfs.fat's: FAT12 while its clusters reach, which
-    // mkfs.fat tries first. Within that type the clusters are as small as
-    // the type allows, and the root directory of a small volume is smaller
-    // than mkfs.fat's, so small files on the board's small disks waste
-    // little room.
+    // The FAT type is the one mkfs.fat's defaults give; within it the
+    // clusters are as small as the type allows.
     const std::optional<FatLayout> mkfsLayout =
         chooseLayout(totalSectors, kMkfsRootEntries * kDirEntrySize / kSectorSize, kMkfsFirstSectorsPerCluster,
                      {FatType::Fat12, FatType::Fat16});

@@ -7,8 +7,8 @@
 // clusters are the smallest the FAT type allows (512 bytes up to 2 MB), and
 // volumes below 1 MB get a smaller root directory (a 64th of the volume, at
 // least 112 entries, else 512): the 8051 board's disks are small and its web
-// files many and small, and the tables then cost no more room than mtools'
-// mformat took. Above 4 MB the structures are aligned to the cluster size,
+// files many and small, and so the volumes hold about what mtools' mformat
+// made them hold. Above 4 MB the structures are aligned to the cluster size,
 // as mkfs.fat aligns them.
 #include <cstdint>
 #include <optional>

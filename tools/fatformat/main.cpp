@@ -120,6 +120,8 @@ int format(char letter)
     std::string label;
     if (!readAnswer(label))
         return fail("\nFormat cancelled.");
+    // A label may not start with a blank; like trailing ones, they are dropped.
+    label.erase(0, std::min(label.find_first_not_of(' '), label.size()));
     if (label.size() > kMaxLabel)
         return fail("\nVolume label is too long.");
     if (!validLabel(label))
