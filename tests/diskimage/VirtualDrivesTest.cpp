@@ -361,6 +361,27 @@ TEST_F(VirtualDrives, FormatterRefusesImagesNoVolumeFitsAndLeavesThemAlone)
     }
 }
 
+TEST_F(VirtualDrives, FailedWriteLeavesNoVolume)
+{
+    const QString image = scratch.at("full.bin");
+    ASSERT_EQ(filedisk({"/mount", "1", image, "65536", "K:"}), 0);
+    QByteArray output;
+    ASSERT_EQ(formatter("K:", "y\r\nold\r\n", &output), 0) << output.constData();
+    ASSERT_EQ(run("mcopy", {"-i", image, scratch.write("a.txt", "old file"), "::/a.txt"}, &output), 0);
+
+    // A file size limit below the FATs makes a write fail half-way.
+    const QString limited = QStringLiteral("ulimit -f 4; trap '' XFSZ; exec '%1' /FS:FAT K:").arg(formatterPath());
+    EXPECT_NE(run("/bin/sh", {"-c", limited}, &output, "y\r\nnew\r\n"), 0);
+    EXPECT_TRUE(output.contains("Cannot write")) << output.constData();
+    EXPECT_TRUE(output.endsWith("\nFormat failed.\n")) << output.constData();
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(512), QByteArray(512, 0)) << "the boot sector goes last";
+    file.close();
+    EXPECT_FALSE(fsckClean(image));
+    EXPECT_EQ(filedisk({"/umount", "K:"}), 0);
+}
+
 TEST_F(VirtualDrives, DeviceNumbersCountOneTwoThreeZero)
 {
     const QString log = scratch.at("calls.txt");

@@ -28,7 +28,7 @@ std::vector<unsigned char> systemArea(const FatLayout& layout, const VolumeIdent
 
 // Formats the image file at `path` to its whole size. False with the reason
 // in `error` when the size cannot hold a volume (nothing is written then) or
-// a write fails (the image then holds no volume at all, never half a one).
+// a write fails (the boot sector is then blank: no volume, never half a one).
 bool formatImageFile(const std::string& path, const VolumeIdentity& identity, std::string& error);
 
 } // namespace razo::fat
