@@ -309,7 +309,8 @@ TEST_F(VirtualDrives, FormatterMakesCleanVolumesOfEverySize)
         EXPECT_EQ(mlabel(image), "Volume label is WEB SITE");
         EXPECT_EQ(run("minfo", {"-i", image, "::"}, &output), 0) << output.constData();
 
-        const QByteArray data = QByteArray("0123456789abcdef\x01\xfe").repeated(int(c.fits / 18 + 1)).left(int(c.fits));
+        const QByteArray data =
+            QByteArray("0123456789abcdef\x01\xfe").repeated(int(c.fits / 18 + 1)).left(int(c.fits));
         const QString local = scratch.write("data.bin", data);
         ASSERT_EQ(run("mcopy", {"-i", image, local, "::/data.bin"}, &output), 0) << output.constData();
         EXPECT_EQ(fileInImage(image, "data.bin"), data);
