@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "DiskTestSupport.h"
@@ -40,6 +41,73 @@ mode_t modeOf(const QString& path)
     struct stat info {};
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
+}
+
+int formatter(const QString& letter, const QByteArray& answers, QByteArray* output)
+{
+    return run(formatterPath(), {"/FS:FAT", letter}, output, answers);
+}
+
+unsigned le(const QByteArray& bytes, int at, int size)
+{
+    unsigned value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// The boot sector fields that fix where everything lies, and the FAT type.
+std::string layoutOf(const QString& image)
+{
+    QFile file(image);
+    if (!file.open(QIODevice::ReadOnly))
+        return "unreadable";
+    const QByteArray boot = file.read(512);
+    if (boot.size() < 512)
+        return "no boot sector";
+    const unsigned totalSectors = le(boot, 19, 2) ? le(boot, 19, 2) : le(boot, 32, 4);
+    return QStringLiteral("%1 B/sector, %2 sectors/cluster, %3 reserved, %4 FATs of %5, %6 root entries, "
+                          "%7 sectors, media %8, %9")
+        .arg(le(boot, 11, 2))
+        .arg(le(boot, 13, 1))
+        .arg(le(boot, 14, 2))
+        .arg(le(boot, 16, 1))
+        .arg(le(boot, 22, 2))
+        .arg(le(boot, 17, 2))
+        .arg(totalSectors)
+        .arg(le(boot, 21, 1), 0, 16)
+        .arg(QString::fromLatin1(boot.mid(54, 8)).trimmed())
+        .toStdString();
+}
+
+QByteArray bootSectorLabel(const QString& image)
+{
+    QFile file(image);
+    return file.open(QIODevice::ReadOnly) ? file.read(54).mid(43) : QByteArray();
+}
+
+// The FAT type dosfstools gives an image file of that size.
+std::string mkfsFatType(const Scratch& scratch, qint64 size)
+{
+    const QString image = scratch.at("mkfs.bin");
+    QFile::remove(image);
+    QString mkfs = QStringLiteral("mkfs.fat");
+    for (const char* path : {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat"}) {
+        if (QFileInfo::exists(QString::fromLatin1(path)))
+            mkfs = QString::fromLatin1(path);
+    }
+    QByteArray output;
+    if (run(mkfs, {"-C", image, QString::number(size / 1024)}, &output) != 0)
+        return output.toStdString();
+    QFile file(image);
+    return file.open(QIODevice::ReadOnly) ? file.read(62).mid(54).trimmed().toStdString() : "unreadable";
+}
+
+std::string mlabel(const QString& image)
+{
+    QByteArray output;
+    run("mlabel", {"-s", "-i", image, "::"}, &output);
+    return output.trimmed().toStdString();
 }
 
 } // namespace
@@ -190,6 +258,129 @@ TEST_F(VirtualDrives, FormatterAsksThenFormatsOnlyOnYes)
     EXPECT_EQ(run("mdir", {"-i", image, "::/"}, &listing), 0);
     EXPECT_TRUE(listing.contains("Volume in drive : is WEB")) << listing.constData();
     EXPECT_EQ(filedisk({"/umount", "R:"}), 0);
+}
+
+TEST_F(VirtualDrives, FormatterMakesCleanVolumesOfEverySize)
+{
+    // The FAT type is mkfs.fat's; clusters as small as the type allows and
+    // a small root directory on small volumes leave the room mformat left.
+    struct Case {
+        qint64 size;
+        const char* layout;
+        qint64 fits; // a file this large fits
+    };
+    const Case cases[] = {
+        {32 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 1, 112 root entries, 64 sectors, media f8, FAT12",
+         27648}, // all of it
+        {64 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 1, 112 root entries, 128 sectors, media f8, FAT12",
+         60416},
+        {512 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 3, 256 root entries, 1024 sectors, media f8, FAT12", 500000},
+        {1000 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 6, 496 root entries, 2000 sectors, media f8, FAT12", 1000000},
+        {1024 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 6, 512 root entries, 2048 sectors, media f8, FAT12", 1020000},
+        {8 * 1024 * 1024,
+         "4 sectors/cluster, 4 reserved, 2 FATs of 12, 512 root entries, 16384 sectors, media f8, FAT12", 8300000},
+        {16 * 1024 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 127, 512 root entries, 32768 sectors, media f8, FAT16",
+         16600000},
+        {32 * 1024 * 1024,
+         "1 sectors/cluster, 1 reserved, 2 FATs of 254, 512 root entries, 65536 sectors, media f8, FAT16",
+         33200000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QString image = scratch.at("sized.bin");
+        QFile::remove(image);
+        ASSERT_EQ(filedisk({"/mount", "1", image, QString::number(c.size), "P:"}), 0);
+
+        QByteArray output;
+        ASSERT_EQ(formatter("P:", "y\r\n  Web Site \r\n", &output), 0) << output.constData();
+        EXPECT_TRUE(output.endsWith("\nFormat complete.\n")) << output.constData();
+        QByteArray report;
+        EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
+        const std::string layout = layoutOf(image);
+        EXPECT_EQ(layout, "512 B/sector, " + std::string(c.layout));
+        if (c.size > 32 * 1024) { // mkfs.fat makes nothing smaller than 52 KB
+            EXPECT_EQ(layout.substr(layout.size() - 5), mkfsFatType(scratch, c.size));
+        }
+        EXPECT_EQ(bootSectorLabel(image), "WEB SITE   ");
+        EXPECT_EQ(mlabel(image), "Volume label is WEB SITE");
+        EXPECT_EQ(run("minfo", {"-i", image, "::"}, &output), 0) << output.constData();
+
+        const QByteArray data =
+            QByteArray("0123456789abcdef\x01\xfe").repeated(int(c.fits / 18 + 1)).left(int(c.fits));
+        const QString local = scratch.write("data.bin", data);
+        ASSERT_EQ(run("mcopy", {"-i", image, local, "::/data.bin"}, &output), 0) << output.constData();
+        EXPECT_EQ(fileInImage(image, "data.bin"), data);
+        EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
+
+        // A second format, without a label, empties the volume.
+        ASSERT_EQ(formatter("P:", "Y\r\n\r\n", &output), 0) << output.constData();
+        EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
+        EXPECT_TRUE(listImage(image).isEmpty()) << listImage(image).join(' ').toStdString();
+        EXPECT_EQ(bootSectorLabel(image), "NO NAME    ");
+        EXPECT_EQ(mlabel(image), "Volume has no label");
+        EXPECT_EQ(QFileInfo(image).size(), c.size);
+        ASSERT_EQ(filedisk({"/umount", "P:"}), 0);
+    }
+}
+
+TEST_F(VirtualDrives, FormatterRefusesImagesNoVolumeFitsAndLeavesThemAlone)
+{
+    struct Case {
+        const char* name;
+        qint64 size;
+    };
+    const Case cases[] = {
+        {"too small", 16 * 1024},
+        {"not whole sectors", 32 * 1024 + 100},
+        {"beyond FAT16", 3LL * 1024 * 1024 * 1024},
+    };
+    const QByteArray start = QByteArray("kept").repeated(128);
+    for (const Case& c : cases) {
+        const QString image = scratch.at("refused.bin");
+        QFile::remove(image);
+        ASSERT_EQ(filedisk({"/mount", "1", image, "16384", "O:"}), 0) << c.name;
+        {
+            QFile file(image);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << c.name;
+            file.write(start);
+            ASSERT_TRUE(file.resize(c.size)) << c.name; // sparse: the big one costs no space
+        }
+        QByteArray output;
+        EXPECT_NE(formatter("O:", "y\r\n\r\n", &output), 0) << c.name;
+        EXPECT_TRUE(output.endsWith("\nFormat failed.\n")) << c.name << ": " << output.constData();
+        EXPECT_FALSE(output.contains("Format complete.")) << c.name;
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(file.read(64 * 1024), start + QByteArray(std::min<qint64>(c.size, 64 * 1024) - start.size(), 0))
+            << c.name << ": nothing written";
+        file.close();
+        EXPECT_EQ(filedisk({"/umount", "O:"}), 0) << c.name;
+    }
+}
+
+TEST_F(VirtualDrives, FailedWriteLeavesNoVolume)
+{
+    const QString image = scratch.at("full.bin");
+    ASSERT_EQ(filedisk({"/mount", "1", image, "65536", "K:"}), 0);
+    QByteArray output;
+    ASSERT_EQ(formatter("K:", "y\r\nold\r\n", &output), 0) << output.constData();
+    ASSERT_EQ(run("mcopy", {"-i", image, scratch.write("a.txt", "old file"), "::/a.txt"}, &output), 0);
+
+    // A file size limit below the FATs makes a write fail half-way.
+    const QString limited = QStringLiteral("ulimit -f 4; trap '' XFSZ; exec '%1' /FS:FAT K:").arg(formatterPath());
+    EXPECT_NE(run("/bin/sh", {"-c", limited}, &output, "y\r\nnew\r\n"), 0);
+    EXPECT_TRUE(output.contains("Cannot write")) << output.constData();
+    EXPECT_TRUE(output.endsWith("\nFormat failed.\n")) << output.constData();
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(512), QByteArray(512, 0)) << "the boot sector goes last";
+    file.close();
+    EXPECT_FALSE(fsckClean(image));
+    EXPECT_EQ(filedisk({"/umount", "K:"}), 0);
 }
 
 TEST_F(VirtualDrives, DeviceNumbersCountOneTwoThreeZero)

@@ -5,24 +5,20 @@
 //
 // It asks "Proceed with Format (Y/N)?" and then for a volume label on standard
 // output and reads the answers, one line each, from standard input ("\r\n"
-// line ends are fine). The volume is made by mtools' mformat on the drive
-// letter. Exit code 0 only when the volume was made.
+// line ends are fine). It then writes an empty FAT12 or FAT16 volume, sized
+// to the whole image, into the image file the drive table maps the letter
+// to, with the label upper-cased. Exit code 0 only when the volume was made.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <spawn.h>
+#include <memory>
 #include <string>
 #include <strings.h>
-#include <sys/wait.h>
-#include <vector>
 
 #include "publish/DriveTable.h"
 #include "publish/VirtualDrives.h"
-
-extern char** environ;
+#include "tools/fatformat/FatVolume.h"
 
 using namespace razo::vdrive;
 
@@ -36,7 +32,9 @@ void printHelp(FILE* out)
 {
     std::fputs("Usage: fatformat /FS:FAT X:\n"
                "\n"
-               "Formats the virtual drive X: (attached with filedisk) with a FAT file system.\n"
+               "Formats the virtual drive X: (attached with filedisk) with a FAT file system:\n"
+               "writes an empty FAT12 or FAT16 volume over the whole image file the drive\n"
+               "stands for (32 KB to about 2 GB, in 512-byte sectors).\n"
                "Asks for confirmation (Y/N) and a volume label (ENTER for none) on standard\n"
                "output and reads the answers from standard input.\n",
                out);
@@ -84,33 +82,18 @@ std::string upper(std::string text)
     return text;
 }
 
-// mformat through the drive table, so mtools finds the image by its letter.
-int runMformat(char letter, const std::string& label)
+// Writes the volume while holding the drive table, so the drive cannot be
+// detached or mapped elsewhere halfway.
+bool makeVolume(char letter, const std::string& label)
 {
-    std::vector<std::string> args = {"mformat"};
-    if (!label.empty()) {
-        args.push_back("-v");
-        args.push_back(label);
-    }
-    args.push_back(std::string(1, letter) + ":");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    if (::setenv("MTOOLSRC", driveTablePath().c_str(), 1) != 0)
-        return -1;
-    pid_t pid = 0;
-    if (int error = ::posix_spawnp(&pid, "mformat", nullptr, nullptr, argv.data(), environ)) {
-        std::printf("Cannot start mformat: %s\n", std::strerror(error));
-        return -1;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string error;
+    std::unique_ptr<DriveTable> table = DriveTable::open(error);
+    if (table && !table->contains(letter))
+        error = "Drive " + std::string(1, letter) + ": is no longer attached.";
+    else if (table && razo::fat::formatImageFile(table->imageOf(letter), razo::fat::identityNow(label), error))
+        return true;
+    std::printf("\n%s\n", error.c_str());
+    return false;
 }
 
 int format(char letter)
@@ -137,13 +120,14 @@ int format(char letter)
     std::string label;
     if (!readAnswer(label))
         return fail("\nFormat cancelled.");
+    // A label may not start with a blank; like trailing ones, they are dropped.
+    label.erase(0, std::min(label.find_first_not_of(' '), label.size()));
     if (label.size() > kMaxLabel)
         return fail("\nVolume label is too long.");
     if (!validLabel(label))
         return fail("\nInvalid characters in volume label.");
 
-    const int result = runMformat(letter, upper(label));
-    if (result != 0)
+    if (!makeVolume(letter, upper(label)))
         return fail("\nFormat failed.");
     std::printf("\nFormat complete.\n");
     return 0;
