@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/ScriptedMessageBox.h"
+#include "platform/ChildProcess.h"
 #include "publish/DiskImageBuilder.h"
 #include "core/Target.h"
 
@@ -48,14 +48,12 @@ QStringList makeSelection(const QString& folder)
     return paths;
 }
 
+// Started the way the builder starts its tools, so the two compare fairly.
 bool runTool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    ChildProcess process;
+    return process.start(program, arguments, ChildProcess::Options{}) == 0 && process.waitForExit(-1) &&
+           process.exitedNormally() && process.exitCode() == 0;
 }
 
 QString mkfsFat()
@@ -80,18 +78,28 @@ double anchorMs(const QString& image, const QStringList& files, qint64 size)
     return ok ? ms : -1;
 }
 
-double builderMs(const QString& image, const QStringList& files, qint64 size)
+// Time of each status line from the start of the build, and of its end.
+struct BuilderRun {
+    double totalMs = -1;
+    std::vector<double> stageEndsMs;
+};
+
+BuilderRun builderRun(const QString& image, const QStringList& files, qint64 size)
 {
     QFile::remove(image);
     ScriptedMessageBox box;
-    DiskImageBuilder builder(files, box, nullptr, programFolder(), size);
     QElapsedTimer timer;
+    BuilderRun run;
+    DiskImageBuilder builder(files, box, [&](const QString&) { run.stageEndsMs.push_back(timer.nsecsElapsed() / 1e6); },
+                             programFolder(), size);
     timer.start();
     const bool ok = builder.build(image);
     const double ms = timer.nsecsElapsed() / 1e6;
     if (!ok)
         std::fprintf(stderr, "build failed: %s\n", qPrintable(box.lastText()));
-    return ok ? ms : -1;
+    run.totalMs = ok ? ms : -1;
+    run.stageEndsMs.push_back(ms);
+    return run;
 }
 
 double median(std::vector<double> values)
@@ -112,13 +120,15 @@ int main(int argc, char** argv)
         runs = std::max(1, arguments[at + 1].toInt());
 
     QTemporaryDir work;
-    for (const char* sub : {"home", "run", "files"})
+    for (const char* sub : {"home", "files"})
         QDir(work.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(work.filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
-                                                                      QFileDevice::WriteOwner |
-                                                                      QFileDevice::ExeOwner);
+    // The drive table lives in the runtime folder, which on a desktop is a
+    // memory file system (/run/user/N); /dev/shm stands in for it here.
+    QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/diskimage_bench-XXXXXX")
+                                                                    : work.filePath(QStringLiteral("run-XXXXXX")));
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", work.filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", work.filePath(QStringLiteral("run")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("home/.config")).toLocal8Bit());
     qunsetenv("MTOOLSRC");
 
@@ -132,10 +142,17 @@ int main(int argc, char** argv)
 
     std::vector<double> anchor;
     std::vector<double> builder;
+    // Stages between the builder's status lines: finding a letter, mount,
+    // format, copy and unmount.
+    std::vector<std::vector<double>> stages;
     // Alternating runs share whatever load the machine has.
     for (int i = 0; i < runs; ++i) {
         anchor.push_back(anchorMs(image, files, size));
-        builder.push_back(builderMs(image, files, size));
+        const BuilderRun run = builderRun(image, files, size);
+        builder.push_back(run.totalMs);
+        stages.resize(std::max(stages.size(), run.stageEndsMs.size()));
+        for (std::size_t k = 0; k < run.stageEndsMs.size(); ++k)
+            stages[k].push_back(run.stageEndsMs[k] - (k ? run.stageEndsMs[k - 1] : 0.0));
         if (anchor.back() < 0 || builder.back() < 0) {
             std::fprintf(stderr, "run %d failed\n", i + 1);
             return 1;
@@ -148,5 +165,10 @@ int main(int argc, char** argv)
     std::printf("anchor (mkfs.fat -C + mcopy -s)  %8.1f ms\n", anchorMedian);
     std::printf("DiskImageBuilder                 %8.1f ms\n", builderMedian);
     std::printf("ratio %.2f (target at most 1.50)\n", builderMedian / anchorMedian);
+    const char* names[] = {"letter", "mount", "format", "copy + unmount"};
+    std::printf("builder stages (medians):");
+    for (std::size_t k = 0; k < stages.size(); ++k)
+        std::printf(" %s %.2f ms%s", k < std::size(names) ? names[k] : "more", median(stages[k]),
+                    k + 1 < stages.size() ? "," : "\n");
     return 0;
 }

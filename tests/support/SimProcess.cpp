@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +27,15 @@ pid_t spawnProgram(const std::vector<std::string>& argv, int outFd, int errFd)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid != 0)
         return pid;
+    // A test that dies without its destructors (a sanitizer halting it, a
+    // crash) takes its simulator with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(127);
     ::dup2(outFd, STDOUT_FILENO);
     if (errFd >= 0)
         ::dup2(errFd, STDERR_FILENO);
