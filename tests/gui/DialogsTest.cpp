@@ -16,6 +16,10 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "config/ui/CWebServerConfigDlg.h"
 #include "tests/gui/GuiTestEnv.h"
@@ -112,6 +116,7 @@ private slots:
     void addFilesAllFilesMatchesNamesWithoutADot();
     void messageBoxShowsItsCaption();
     void messageBoxKeepsPathLinesWhole();
+    void messageBoxAsksForAWorkerOnTheUiThread();
     void aboutBoxShowsItsCaption();
 };
 
@@ -566,6 +571,46 @@ void DialogsTest::messageBoxKeepsPathLinesWhole()
                          qPrintable(line));
         QVERIFY(box->width() <= box->screen()->availableGeometry().width());
     }
+}
+
+void DialogsTest::messageBoxAsksForAWorkerOnTheUiThread()
+{
+    GuiTestEnv env;
+    QWidget window;
+    QtMessageBox box(&window);
+    MessageRequest question{QStringLiteral("Hard drive is not ready. Format it?")};
+    question.buttons = MsgButtons::YesNo;
+    question.fromWorker = true;
+    std::atomic<bool> answered{false};
+    MsgAnswer answer = MsgAnswer::No;
+    std::thread worker([&] {
+        answer = box.ask(question);
+        answered = true;
+    });
+    // The worker waits while this thread shows the box, without an owner;
+    // the box runs its own event loop, where the timer answers it.
+    QString shownText;
+    bool shownHere = false, shownWithoutOwner = false, workerWaited = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        answerer.stop();
+        shownText = shown->text();
+        shownHere = shown->thread() == QThread::currentThread();
+        shownWithoutOwner = !shown->parentWidget();
+        workerWaited = !answered;
+        shown->button(QMessageBox::Yes)->click();
+    });
+    answerer.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(answered.load(), 20000);
+    worker.join();
+    QCOMPARE(shownText, question.text);
+    QVERIFY(shownHere);
+    QVERIFY(shownWithoutOwner);
+    QVERIFY(workerWaited);
+    QCOMPARE(answer, MsgAnswer::Yes);
 }
 
 void DialogsTest::aboutBoxShowsItsCaption()
