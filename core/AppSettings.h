@@ -34,10 +34,9 @@ struct AppSettings {
 
 // The process-wide record. Empty texts and zeros until loadSettings() runs
 // (so logging is off until then). Only the composition roots (the window's
-// RazozirazApp and CMainFrame, the command-line tool) reach it here and hand
-// it, or what it holds, to the code they build; the one other reader is the
-// activity log's switch, read by the printf-style log functions from any
-// thread.
+// RazozirazApp, the command-line tool) reach it here and hand it, or what it
+// holds, to the code they build; the one other reader is the activity log,
+// whose printf-style functions read its switch from any thread.
 AppSettings& appSettings();
 
 // Fills appSettings() from the per-user store and normalises it.
