@@ -47,12 +47,12 @@ bool WriteWebServerConfig(const QString& projectFolder, const WebServerConfig& c
     return true;
 }
 
-bool SaveWebServerConfig(const QString& projectFolder, const WebServerConfig& config)
+bool SaveWebServerConfig(const QString& projectFolder, const WebServerConfig& config, MessageBox& box)
 {
     ConfigSaveError error;
     if (WriteWebServerConfig(projectFolder, config, &error))
         return true;
-    razo::messageBox().show(error.message, razo::MsgButtons::Ok, razo::MsgIcon::Error);
+    box.show(error.message, razo::MsgButtons::Ok, razo::MsgIcon::Error);
     return false;
 }
 

@@ -6,6 +6,8 @@
 
 namespace razo {
 
+class MessageBox;
+
 enum class Parity { Unchosen, None, Even, Odd };
 
 struct WebServerConfig {
@@ -45,8 +47,8 @@ struct ConfigSaveError {
 bool WriteWebServerConfig(const QString& projectFolder, const WebServerConfig& config,
                           ConfigSaveError* error = nullptr);
 
-// The same, showing a failure in the process's message box (error icon).
-bool SaveWebServerConfig(const QString& projectFolder, const WebServerConfig& config);
+// The same, showing a failure in `box` (error icon).
+bool SaveWebServerConfig(const QString& projectFolder, const WebServerConfig& config, MessageBox& box);
 
 // The line rule of the reader: found is false for a line without a colon.
 struct ConfigLine {

@@ -90,10 +90,15 @@ void loadSettings()
     appSettings() = readSettings(store);
 }
 
-std::error_code saveSettings()
+std::error_code saveSettings(AppSettings& settings)
 {
     SettingsStore store;
-    return writeSettings(store, appSettings());
+    return writeSettings(store, settings);
+}
+
+std::error_code saveSettings()
+{
+    return saveSettings(appSettings());
 }
 
 QString describeSettings(const AppSettings& s)
@@ -122,9 +127,9 @@ QString describeSettings(const AppSettings& s)
     return out;
 }
 
-bool saveSettingsOrWarn(MessageBox& box)
+bool saveSettingsOrWarn(AppSettings& settings, MessageBox& box)
 {
-    const std::error_code error = saveSettings();
+    const std::error_code error = saveSettings(settings);
     if (!error) return true;
     const QString text = QStringLiteral("Cannot save the settings: %1").arg(errorText(error));
     logRed("%s", text.toLocal8Bit().constData());

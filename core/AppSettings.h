@@ -1,8 +1,8 @@
 #pragma once
-// The one process-wide settings record, its load (with normalisation) and
-// save. Changed only on the user-interface thread; it reaches the settings
-// store only through saveSettings(). The logging switch is atomic, as worker
-// threads read it while the options dialog may change it.
+// The settings record, its load (with normalisation) and save. The one
+// process-wide record is changed only on the user-interface thread; it
+// reaches the settings store only through saveSettings(). The logging switch
+// is atomic, as worker threads read it while the options dialog may change it.
 #include <QString>
 #include <system_error>
 
@@ -32,17 +32,23 @@ struct AppSettings {
     int targetBoard = 0;         // Settings TargetBoard, 0 = 8051, 1 = ARM
 };
 
-// The record every part of the program reads. Empty texts and zeros until
-// loadSettings() runs (so logging is off until then).
+// The process-wide record. Empty texts and zeros until loadSettings() runs
+// (so logging is off until then). Only the composition roots (the window's
+// RazozirazApp, the command-line tool) reach it here and hand it, or what it
+// holds, to the code they build; the one other reader is the activity log,
+// whose printf-style functions read its switch from any thread.
 AppSettings& appSettings();
 
 // Fills appSettings() from the per-user store and normalises it.
 void loadSettings();
-// Writes every field of appSettings() back, login and password cut first.
+// Writes every field of `settings` to the per-user store, login and password
+// cut first.
+std::error_code saveSettings(AppSettings& settings);
+// saveSettings(appSettings()).
 std::error_code saveSettings();
-// saveSettings(); a failure is logged and shown in `box` ("Cannot save the
-// settings: ..."). True when saved.
-bool saveSettingsOrWarn(MessageBox& box);
+// saveSettings(settings); a failure is logged and shown in `box` ("Cannot
+// save the settings: ..."). True when saved.
+bool saveSettingsOrWarn(AppSettings& settings, MessageBox& box);
 
 // The same against a given store, for callers that hold one (and tests).
 AppSettings readSettings(const razo::SettingsStore& store);

@@ -30,8 +30,6 @@ QString emptyFieldsText()
     return QStringLiteral("You didn't eneter data in some fields. Your changes will not be applied.");
 }
 
-void warn(const QString& text) { razo::messageBox().show(text, razo::MsgButtons::Ok, razo::MsgIcon::Warning); }
-
 bool readInt(const QString& text, int& value)
 {
     bool ok = false;
@@ -64,13 +62,21 @@ int OptionsRules::diskSizePosition(int kilobytes)
     return -1;
 }
 
-OptionsRules::OptionsRules(QString projectIp, Board board) : m_projectIp(std::move(projectIp)), m_board(board) {}
+OptionsRules::OptionsRules(QString projectIp, Board board, AppSettings& settings, MessageBox& box)
+    : m_projectIp(std::move(projectIp)), m_board(board), m_settings(settings), m_box(box)
+{
+}
+
+void OptionsRules::warn(const QString& text) const
+{
+    m_box.show(text, razo::MsgButtons::Ok, razo::MsgIcon::Warning);
+}
 
 OptionsView OptionsRules::open()
 {
     OptionsView view;
-    view.useIp = appSettings().useIpFromProject != 0;
-    view.host = appSettings().host;
+    view.useIp = m_settings.useIpFromProject != 0;
+    view.host = m_settings.host;
     if (view.useIp && m_projectIp.isEmpty()) {
         view.useIp = false;
     } else if (view.useIp) {
@@ -80,7 +86,7 @@ OptionsView OptionsRules::open()
     if (m_board == Board::Arm) {
         view.methods = {{QStringLiteral("Publish Files through COM port"), razo::kPublishFilesCom},
                         {QStringLiteral("Publish Files with FTP"), razo::kPublishFilesFtp}};
-        view.methodIndex = appSettings().publishMethod == razo::kPublishFilesFtp ? 1 : 0;
+        view.methodIndex = m_settings.publishMethod == razo::kPublishFilesFtp ? 1 : 0;
     } else {
         view.methodsEnabled = false;
         view.methods = {diskImagesSupported()
@@ -91,19 +97,19 @@ OptionsView OptionsRules::open()
         // The FTP client is of no use with the 8051 board.
         view.hostEnabled = view.ftpEnabled = view.useIpEnabled = false;
     }
-    view.diskIndex = diskSizePosition(appSettings().diskSize);
+    view.diskIndex = diskSizePosition(m_settings.diskSize);
     if (view.diskIndex < 0) {
         view.diskIndex = 0;
-        appSettings().diskSize = 0;
+        m_settings.diskSize = 0;
     }
-    view.port = QString::number(appSettings().port);
-    view.login = appSettings().login;
-    view.password = appSettings().password;
-    view.internalEditor = appSettings().useInternalEditor != 0;
-    view.editorPath = appSettings().externalEditor;
+    view.port = QString::number(m_settings.port);
+    view.login = m_settings.login;
+    view.password = m_settings.password;
+    view.internalEditor = m_settings.useInternalEditor != 0;
+    view.editorPath = m_settings.externalEditor;
     view.editorEnabled = !view.internalEditor;
-    view.logging = appSettings().enableLogging != 0;
-    view.delay = QString::number(appSettings().interpacketDelay);
+    view.logging = m_settings.enableLogging != 0;
+    view.delay = QString::number(m_settings.interpacketDelay);
     return view;
 }
 
@@ -132,9 +138,9 @@ void OptionsRules::internalEditorClicked(OptionsView& view)
 {
     if (view.internalEditor) {
         if (!view.editorPath.isEmpty())
-            appSettings().externalEditor = view.editorPath;
+            m_settings.externalEditor = view.editorPath;
     } else {
-        view.editorPath = appSettings().externalEditor;
+        view.editorPath = m_settings.externalEditor;
     }
     view.editorEnabled = !view.internalEditor;
 }
@@ -166,27 +172,27 @@ OptionsRules::OkResult OptionsRules::ok(const OptionsView& view)
     if (!checkFields(view))
         return OkResult::KeepOpen;
     if (view.host.isEmpty() || view.login.isEmpty() || view.password.isEmpty()) {
-        razo::messageBox().show(emptyFieldsText(), razo::MsgButtons::Ok, razo::MsgIcon::Information);
+        m_box.show(emptyFieldsText(), razo::MsgButtons::Ok, razo::MsgIcon::Information);
         return OkResult::Discarded;
     }
     int port = 0;
     int delay = 0;
     readInt(view.port, port);
     readInt(view.delay, delay);
-    appSettings().login = view.login.left(razo::kMaxLoginLength);
-    appSettings().port = port;
-    appSettings().host = view.host;
-    appSettings().password = view.password.left(razo::kMaxLoginLength);
-    appSettings().useIpFromProject = view.useIp ? 1 : 0;
-    appSettings().diskSize = diskSizeAt(view.diskIndex);
+    m_settings.login = view.login.left(razo::kMaxLoginLength);
+    m_settings.port = port;
+    m_settings.host = view.host;
+    m_settings.password = view.password.left(razo::kMaxLoginLength);
+    m_settings.useIpFromProject = view.useIp ? 1 : 0;
+    m_settings.diskSize = diskSizeAt(view.diskIndex);
     if (view.methodIndex >= 0 && view.methodIndex < static_cast<int>(view.methods.size()))
-        appSettings().publishMethod = view.methods[static_cast<size_t>(view.methodIndex)].method;
-    appSettings().useInternalEditor = view.internalEditor ? 1 : 0;
-    appSettings().enableLogging = view.logging ? 1 : 0;
+        m_settings.publishMethod = view.methods[static_cast<size_t>(view.methodIndex)].method;
+    m_settings.useInternalEditor = view.internalEditor ? 1 : 0;
+    m_settings.enableLogging = view.logging ? 1 : 0;
     if (!view.internalEditor)
-        appSettings().externalEditor = view.editorPath;
-    appSettings().interpacketDelay = delay;
-    saveSettingsOrWarn(messageBox());
+        m_settings.externalEditor = view.editorPath;
+    m_settings.interpacketDelay = delay;
+    saveSettingsOrWarn(m_settings, m_box);
     return OkResult::Stored;
 }
 

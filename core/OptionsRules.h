@@ -1,8 +1,8 @@
 #pragma once
 // What the "Razoziraz Options" dialog does, without its widgets: the values
 // it opens with, its reactions, its checks and what OK stores. The dialog
-// shows the state and forwards the user's actions here; messages go through
-// the message-box interface.
+// shows the state and forwards the user's actions here; messages go to the
+// box it is given.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -10,6 +10,9 @@
 #include "core/Target.h"
 
 namespace razo {
+
+struct AppSettings;
+class MessageBox;
 
 struct OptionsMethod {
     QString text;
@@ -46,8 +49,9 @@ public:
     static int diskSizeAt(int position);
     static int diskSizePosition(int kilobytes); // -1 when not in the list
 
-    // Works on the process-wide settings record, appSettings().
-    OptionsRules(QString projectIp, Board board);
+    // Reads and stores `settings` (OK also saves it to the per-user store);
+    // warnings go to `box`.
+    OptionsRules(QString projectIp, Board board, AppSettings& settings, MessageBox& box);
 
     // The opening state. A disk size not in the list is reset to 0 in the
     // settings at once (it stays reset even when the dialog is cancelled).
@@ -69,9 +73,12 @@ public:
 
 private:
     bool checkFields(const OptionsView& view) const;
+    void warn(const QString& text) const;
 
     QString m_projectIp;
     Board m_board;
+    AppSettings& m_settings;
+    MessageBox& m_box;
 };
 
 } // namespace razo

@@ -2,7 +2,7 @@
 // Asking the user: a question value (text, caption, buttons, icon) and the
 // answer. The window shows a Qt box, the command-line tool prints, tests
 // answer from a script. Code below the user interface only sees this
-// interface, through messageBox().
+// interface, as a MessageBox& it is given.
 #include <QString>
 
 #include "platform/AppTitle.h"
@@ -41,7 +41,9 @@ MsgAnswer acceptingAnswer(MsgButtons buttons);
 bool answerAllowed(MsgButtons buttons, MsgAnswer answer);
 
 // The process-wide box. Until a program installs its own, a console box that
-// prints to standard error and declines every question is used.
+// prints to standard error and declines every question is used. Only the
+// composition roots (the window's RazozirazApp, the command-line tool's
+// main) install or reach it; everything they build is handed its box.
 MessageBox& messageBox();
 // Installs a box (not owned; must outlive its use); nullptr restores the console box.
 void setMessageBox(MessageBox* box);

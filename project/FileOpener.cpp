@@ -24,7 +24,7 @@ void FileOpener::open(const QString& path, const QString& folder)
     if (!name.contains(QLatin1Char('.'))) return;
     if (!ProjectNames::isWebPage(name))
         openWithDefault(path, folder);
-    else if (appSettings().useInternalEditor)
+    else if (m_settings.useInternalEditor)
         openInPageEditor(path);
     else
         openInUserEditor(path);
@@ -42,14 +42,14 @@ void FileOpener::openInPageEditor(const QString& page)
 
 void FileOpener::openInUserEditor(const QString& page)
 {
-    const QString editor = appSettings().externalEditor;
+    const QString editor = m_settings.externalEditor;
     const QString commandLine = editor + QStringLiteral(" \"") + page + QLatin1Char('"');
     std::error_code error = editor.isEmpty() ? std::make_error_code(std::errc::no_such_file_or_directory)
                                              : m_launcher.startDetached(editor, {page}, QString());
     if (!error) return;
     const QString description = errorText(error);
     logRed("%s", ProjectTexts::editorStartFailedLog.arg(commandLine, description).toLocal8Bit().constData());
-    messageBox().show(ProjectTexts::editorStartFailed.arg(commandLine, description), MsgButtons::Ok, MsgIcon::Warning);
+    m_box.show(ProjectTexts::editorStartFailed.arg(commandLine, description), MsgButtons::Ok, MsgIcon::Warning);
     openInPageEditor(page);
 }
 

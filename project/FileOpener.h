@@ -6,11 +6,18 @@
 
 namespace razo {
 
+struct AppSettings;
+class MessageBox;
 class ProgramLauncher;
 
 class FileOpener {
 public:
-    explicit FileOpener(ProgramLauncher& launcher) : m_launcher(launcher) {}
+    // The editor choice is read from `settings` when a page opens; a user
+    // editor that cannot start is reported in `box`.
+    FileOpener(ProgramLauncher& launcher, const AppSettings& settings, MessageBox& box)
+        : m_launcher(launcher), m_settings(settings), m_box(box)
+    {
+    }
 
     // `path` is the file, `folder` the listed folder it lies in.
     void open(const QString& path, const QString& folder);
@@ -24,6 +31,8 @@ private:
     void openWithDefault(const QString& path, const QString& folder);
 
     ProgramLauncher& m_launcher;
+    const AppSettings& m_settings;
+    MessageBox& m_box;
 };
 
 } // namespace razo

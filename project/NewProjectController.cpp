@@ -12,7 +12,7 @@
 
 namespace razo {
 
-NewProjectController::NewProjectController()
+NewProjectController::NewProjectController(MessageBox& box) : m_box(box)
 {
     readDestinations(m_destinations);
 }
@@ -44,7 +44,7 @@ NewProjectController::Outcome NewProjectController::create(const QString& destin
     const QString destination = ProjectNames::dropOneTrailingSeparator(destinationText);
     // Without a destination the project would land in the file-system root.
     if (destination.trimmed().isEmpty()) {
-        messageBox().show(ProjectTexts::noDestination, MsgButtons::Ok, MsgIcon::Warning);
+        m_box.show(ProjectTexts::noDestination, MsgButtons::Ok, MsgIcon::Warning);
         return Outcome::KeepOpen;
     }
     // Recorded before the name is checked: a refused attempt keeps it too.
@@ -52,7 +52,7 @@ NewProjectController::Outcome NewProjectController::create(const QString& destin
     readDestinations(m_destinations);
 
     if (!ProjectNames::isValidProjectName(projectName)) {
-        messageBox().show(ProjectTexts::invalidProjectName);
+        m_box.show(ProjectTexts::invalidProjectName);
         return Outcome::KeepOpen;
     }
 
@@ -60,7 +60,7 @@ NewProjectController::Outcome NewProjectController::create(const QString& destin
     // A folder that cannot be made would leave the dialog closed with
     // nothing created and nothing said; the user gets to pick another place.
     if (!QFileInfo(project).isDir() && createFolderPath(project) != CreateFolderResult::Exists) {
-        messageBox().show(ProjectTexts::cannotCreateProjectFolder.arg(project), MsgButtons::Ok, MsgIcon::Warning);
+        m_box.show(ProjectTexts::cannotCreateProjectFolder.arg(project), MsgButtons::Ok, MsgIcon::Warning);
         return Outcome::KeepOpen;
     }
 
@@ -70,7 +70,7 @@ NewProjectController::Outcome NewProjectController::create(const QString& destin
         CopyFolderTree(source, project);
         m_createdProject = project;
     } else {
-        messageBox().show(ProjectTexts::templateMissing.arg(source));
+        m_box.show(ProjectTexts::templateMissing.arg(source));
         m_createdProject.clear();
     }
     return Outcome::Close;

@@ -6,9 +6,12 @@
 
 namespace razo {
 
+class MessageBox;
+
 class NewProjectController {
 public:
-    NewProjectController();
+    // Refusals and failures of "Create" are shown in `box`.
+    explicit NewProjectController(MessageBox& box);
 
     // "NewProject".
     QString initialProjectName() const;
@@ -36,6 +39,7 @@ public:
     static QString templateFolder();
 
 private:
+    MessageBox& m_box;
     QStringList m_destinations;
     QString m_createdProject;
 };

@@ -30,15 +30,6 @@ namespace razo {
 
 namespace {
 
-// Without an open project the listed folder is empty, and a path built on
-// it would point into the file-system root.
-bool haveProject(const ProjectWorkspace& workspace)
-{
-    if (!workspace.listedFolder().isEmpty()) return true;
-    messageBox().show(ProjectTexts::noProjectOpen, MsgButtons::Ok, MsgIcon::Error);
-    return false;
-}
-
 // Creates (or empties) a file; read-only files are refused as Windows does,
 // also when we run as root. Not blocking: a named pipe of that name would
 // otherwise wait for a reader.
@@ -54,8 +45,9 @@ bool createEmptyFile(const QString& path)
 } // namespace
 
 ProjectCommands::ProjectCommands(ProjectWorkspace& workspace, const OperationState& operation, ProjectPrompts& prompts,
-                                 ProgramLauncher& launcher)
-    : m_workspace(workspace), m_operation(operation), m_prompts(prompts), m_launcher(launcher)
+                                 ProgramLauncher& launcher, const AppSettings& settings, MessageBox& box)
+    : m_workspace(workspace), m_operation(operation), m_prompts(prompts), m_launcher(launcher), m_settings(settings),
+      m_box(box)
 {
     m_workspace.model()->setRenameHandler([this](int row, const QString& name) { return finishRename(row, name); });
 }
@@ -65,10 +57,19 @@ ProjectCommands::~ProjectCommands()
     m_workspace.model()->setRenameHandler({});
 }
 
+// Without an open project the listed folder is empty, and a path built on
+// it would point into the file-system root.
+bool ProjectCommands::haveProject()
+{
+    if (!m_workspace.listedFolder().isEmpty()) return true;
+    m_box.show(ProjectTexts::noProjectOpen, MsgButtons::Ok, MsgIcon::Error);
+    return false;
+}
+
 void ProjectCommands::newProject()
 {
     if (m_operation.isBusy()) return;
-    NewProjectController controller;
+    NewProjectController controller(m_box);
     if (!m_prompts.runNewProjectDialog(controller)) return;
     const QString created = controller.createdProject();
     if (!created.isEmpty() && QFileInfo(created).isDir()) m_workspace.openCreatedProject(created);
@@ -86,7 +87,7 @@ void ProjectCommands::openProject()
 void ProjectCommands::newFile()
 {
     if (m_operation.isBusy()) return;
-    if (!haveProject(m_workspace)) return;
+    if (!haveProject()) return;
     const QString folder = m_workspace.listedFolder();
     const std::optional<NewFileRequest> request = m_prompts.askNewFile(folder);
     if (!request) return;
@@ -95,12 +96,12 @@ void ProjectCommands::newFile()
     // file that "index.html" would replace.
     const QString existing = findNameNoCase(folder, name);
     if (!existing.isEmpty()) {
-        if (messageBox().show(ProjectTexts::fileExistsOverwrite, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        if (m_box.show(ProjectTexts::fileExistsOverwrite, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
             return;
         name = existing;
     }
     if (!createEmptyFile(ProjectNames::childPath(folder, name))) {
-        messageBox().show(ProjectTexts::cannotCreateFile, MsgButtons::Ok, MsgIcon::Warning);
+        m_box.show(ProjectTexts::cannotCreateFile, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     m_workspace.refreshList();
@@ -109,7 +110,7 @@ void ProjectCommands::newFile()
 void ProjectCommands::addFiles()
 {
     if (m_operation.isBusy()) return;
-    if (!haveProject(m_workspace)) return;
+    if (!haveProject()) return;
     const QStringList files = m_prompts.askFilesToAdd(m_workspace.projectFolder(), ProjectTexts::addFilesFilter);
     if (files.isEmpty()) return;
     for (const QString& file : files) addOneFile(file);
@@ -132,13 +133,13 @@ void ProjectCommands::addOneFile(const QString& source)
                                                      : std::make_error_code(std::errc::file_exists);
     if (!error) return;
     if (error != std::errc::file_exists) {
-        messageBox().show(ProjectTexts::cannotCopyFile.arg(source, target), MsgButtons::Ok, MsgIcon::Warning);
+        m_box.show(ProjectTexts::cannotCopyFile.arg(source, target), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (messageBox().show(ProjectTexts::addOverwrite, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) return;
+    if (m_box.show(ProjectTexts::addOverwrite, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) return;
     const QString old = ProjectNames::childPath(folder, existing);
     if (replaceFileWithCopy(source, target, old))
-        messageBox().show(ProjectTexts::cannotCopyFile.arg(source, target), MsgButtons::Ok, MsgIcon::Warning);
+        m_box.show(ProjectTexts::cannotCopyFile.arg(source, target), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void ProjectCommands::renameFile()
@@ -158,7 +159,7 @@ bool ProjectCommands::finishRename(int row, const QString& newName)
     if (!error) return true;
     const QString text = ProjectTexts::cannotRename.arg(errorText(error), source, target);
     logRed("%s", text.toLocal8Bit().constData());
-    messageBox().show(text, MsgButtons::Ok, MsgIcon::Warning);
+    m_box.show(text, MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 
@@ -183,18 +184,18 @@ void ProjectCommands::hideSelected()
 {
     if (m_operation.isBusy()) return;
     if (m_workspace.model()->rowCount() == 0) {
-        messageBox().show(ProjectTexts::noFilesInList);
+        m_box.show(ProjectTexts::noFilesInList);
         return;
     }
     const QStringList names = m_workspace.selectedNames();
     if (names.isEmpty()) {
-        messageBox().show(ProjectTexts::noFilesSelected);
+        m_box.show(ProjectTexts::noFilesSelected);
         return;
     }
     for (const QString& name : names) {
         const QString path = m_workspace.filePath(name);
         if (const std::error_code error = setHiddenOnly(path))
-            messageBox().show(ProjectTexts::cannotSetAttributes.arg(path, QString::number(error.value())));
+            m_box.show(ProjectTexts::cannotSetAttributes.arg(path, QString::number(error.value())));
     }
 }
 
@@ -202,14 +203,14 @@ void ProjectCommands::openItem()
 {
     const QList<int> rows = m_workspace.selectedRows();
     if (rows.size() > 1) {
-        messageBox().show(ProjectTexts::selectOneItem);
+        m_box.show(ProjectTexts::selectOneItem);
         return;
     }
     if (rows.isEmpty()) return;
     const int row = rows.first();
     const QString path = m_workspace.model()->filePath(row);
     m_workspace.selectionModel()->select(m_workspace.model()->index(row), QItemSelectionModel::Deselect);
-    FileOpener(m_launcher).open(path, m_workspace.listedFolder());
+    FileOpener(m_launcher, m_settings, m_box).open(path, m_workspace.listedFolder());
 }
 
 } // namespace razo

@@ -4,7 +4,6 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 
-#include "core/AppSettings.h"
 #include "core/RecentProjects.h"
 #include "platform/AppTitle.h"
 #include "platform/ProgramFolder.h"
@@ -25,8 +24,11 @@ constexpr int refreshDelayMs = 30;
 
 } // namespace
 
-ProjectWorkspace::ProjectWorkspace(QObject* parent)
+ProjectWorkspace::ProjectWorkspace(QObject* parent) : ProjectWorkspace(FolderOpened(), parent) {}
+
+ProjectWorkspace::ProjectWorkspace(FolderOpened folderOpened, QObject* parent)
     : QObject(parent),
+      m_folderOpened(std::move(folderOpened)),
       m_model(new ProjectFileModel(this)),
       m_selection(new QItemSelectionModel(m_model, this)),
       m_watcher(new FolderWatcher(this)),
@@ -62,7 +64,7 @@ void ProjectWorkspace::openChosenFolder(const QString& chosen)
 {
     setFolders(chosen);
     refreshList();
-    appSettings().lastOpenedDir = m_projectFolder;
+    if (m_folderOpened) m_folderOpened(m_projectFolder);
     m_watcher->watchFolder(m_projectFolder);
     addRecent(m_projectFolder);
 }
@@ -71,7 +73,7 @@ void ProjectWorkspace::openCreatedProject(const QString& folder)
 {
     setFolders(folder);
     refreshList();
-    appSettings().lastOpenedDir = m_projectFolder;
+    if (m_folderOpened) m_folderOpened(m_projectFolder);
     m_watcher->watchFolder(m_projectFolder);
 }
 

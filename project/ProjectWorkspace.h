@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QItemSelectionModel;
 class QTimer;
@@ -19,7 +20,15 @@ class ProjectFileModel;
 class ProjectWorkspace : public QObject {
     Q_OBJECT
 public:
+    // Told each folder the user opens as the project (Open Project, New
+    // Project, a recent project); the window keeps it as the setting
+    // lastOpenedDir.
+    using FolderOpened = std::function<void(const QString& folder)>;
+
+    // Without a FolderOpened, opened folders are not remembered anywhere
+    // (the command-line tool only loads projects).
     explicit ProjectWorkspace(QObject* parent = nullptr);
+    explicit ProjectWorkspace(FolderOpened folderOpened, QObject* parent = nullptr);
     ~ProjectWorkspace() override;
 
     // Full path without trailing separator; empty while no project is open.
@@ -32,10 +41,10 @@ public:
     // Makes `folder` the project without asking: both folders set, the
     // folder watched, the list refreshed. Settings and recent list untouched.
     void loadProject(const QString& folder);
-    // The folder chosen in Open Project's browser: as loadProject, then the
-    // setting lastOpenedDir and the top of the recent-project list.
+    // The folder chosen in Open Project's browser: as loadProject, then
+    // FolderOpened and the top of the recent-project list.
     void openChosenFolder(const QString& chosen);
-    // A project made by New Project: as loadProject, then lastOpenedDir.
+    // A project made by New Project: as loadProject, then FolderOpened.
     void openCreatedProject(const QString& folder);
     // A recent-project command: an existing folder opens as with Open
     // Project; a missing one is dropped from the recent list silently.
@@ -83,6 +92,7 @@ private:
     void setFolders(const QString& folder);
     void scheduleRefresh();
 
+    FolderOpened m_folderOpened;
     QString m_projectFolder;
     QString m_listedFolder;
     bool m_rootOnly = false;

@@ -37,14 +37,18 @@
 
 namespace razo {
 
-CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent)
-    : QMainWindow(parent), m_target(new TargetState(this)), m_operation(new OperationState(this))
+CMainFrame::CMainFrame(const std::vector<int>& ports, AppSettings& settings, MessageBox& box, QWidget* parent)
+    : QMainWindow(parent),
+      m_settings(settings),
+      m_box(box),
+      m_target(new TargetState(this)),
+      m_operation(new OperationState(this))
 {
     setObjectName(QStringLiteral("mainFrame"));
     m_targetBar = new CTargetBar(this);
     addToolBar(Qt::TopToolBarArea, m_targetBar);
     addToolBarBreak(Qt::TopToolBarArea);
-    m_view = new CSitepackView(*m_operation, this);
+    m_view = new CSitepackView(*m_operation, m_settings, m_box, this);
     setCentralWidget(m_view);
     createPublishing();
     buildMenus();
@@ -54,8 +58,8 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, int comPort, int targetBoa
     connect(m_operation, &OperationState::busyChanged, this, &CMainFrame::updateCommandStates);
     installViewCommands();
 
-    m_targetBar->fillPorts(ports, comPort);
-    m_targetBar->fillBoards(targetBoard);
+    m_targetBar->fillPorts(ports, m_settings.comPort);
+    m_targetBar->fillBoards(m_settings.targetBoard);
     connectSelectors();
     onBoardChanged();
     setComPort(selectedPortIndex());
@@ -66,20 +70,20 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::createPublishing()
 {
-    m_progress = new ProgressModel(appSettings().closeLogWindow != 0, [](bool close) {
-        appSettings().closeLogWindow = close ? 1 : 0;
-        saveSettingsOrWarn(messageBox());
+    m_progress = new ProgressModel(m_settings.closeLogWindow != 0, [this](bool close) {
+        m_settings.closeLogWindow = close ? 1 : 0;
+        saveSettingsOrWarn(m_settings, m_box);
     }, this);
     m_progressDlg = new CProgressDlg(*m_progress, this);
-    m_publishPrompts = std::make_unique<QtPublishPrompts>(this);
+    m_publishPrompts = std::make_unique<QtPublishPrompts>(m_box, this);
     // Commands read a copy of the settings when they start; the workers see
     // nothing but the job they are given.
+    const auto settingsNow = [this] { return m_settings; };
     m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
-                                                                  *m_progress, messageBox(), *m_publishPrompts,
-                                                                  programFolder(), [] { return appSettings(); }});
+                                                                  *m_progress, m_box, *m_publishPrompts,
+                                                                  programFolder(), settingsNow});
     m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_view->workspace(), *m_target, *m_operation, *m_progress,
-                                                           messageBox(), *m_publishPrompts, programFolder(),
-                                                           [] { return appSettings(); }},
+                                                           m_box, *m_publishPrompts, programFolder(), settingsNow},
                                            m_publish->sender());
     m_publish->setFtpPublisher([this](bool wholeProject) {
         if (wholeProject) m_ftp->publishProject();
@@ -249,7 +253,8 @@ void CMainFrame::installViewCommands()
 void CMainFrame::showOptions()
 {
     const QString folder = m_view->workspace()->projectFolder();
-    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), m_target->target().board, this);
+    OptionsDialog dialog(folder.isEmpty() ? QString() : ReadProjectIp(folder), m_target->target().board, m_settings,
+                         m_box, this);
     dialog.exec();
 }
 

@@ -17,6 +17,8 @@ class QToolBar;
 
 namespace razo {
 
+struct AppSettings;
+class MessageBox;
 class CSitepackView;
 class CTargetBar;
 class CProgressDlg;
@@ -32,8 +34,9 @@ class CMainFrame : public QMainWindow {
 public:
     using Handler = std::function<void()>;
 
-    // comPort and targetBoard are the saved settings the selectors start from.
-    CMainFrame(const std::vector<int>& ports, int comPort, int targetBoard, QWidget* parent = nullptr);
+    // The selectors start from the saved comPort and targetBoard; the window
+    // and what it holds read and change `settings` and ask through `box`.
+    CMainFrame(const std::vector<int>& ports, AppSettings& settings, MessageBox& box, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CSitepackView* view() const { return m_view; }
@@ -93,6 +96,8 @@ private:
     void openRecent(int command);
     void createPublishing();
 
+    AppSettings& m_settings;
+    MessageBox& m_box;
     TargetState* m_target = nullptr;
     OperationState* m_operation = nullptr;
     ProgressModel* m_progress = nullptr;

@@ -19,8 +19,9 @@
 
 namespace razo {
 
-OptionsDialog::OptionsDialog(const QString& projectIp, Board board, QWidget* parent)
-    : QDialog(parent), m_rules(projectIp, board)
+OptionsDialog::OptionsDialog(const QString& projectIp, Board board, AppSettings& settings, MessageBox& box,
+                             QWidget* parent)
+    : QDialog(parent), m_rules(projectIp, board, settings, box)
 {
     setWindowTitle(QStringLiteral("Razoziraz Options"));
     auto* layout = new QVBoxLayout(this);

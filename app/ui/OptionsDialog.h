@@ -16,7 +16,9 @@ namespace razo {
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    OptionsDialog(const QString& projectIp, Board board, QWidget* parent = nullptr);
+    // Edits `settings`; its warnings go to `box`.
+    OptionsDialog(const QString& projectIp, Board board, AppSettings& settings, MessageBox& box,
+                  QWidget* parent = nullptr);
 
     QCheckBox* useIpBox() const { return m_useIp; }
     QLineEdit* hostEdit() const { return m_host; }

@@ -71,19 +71,18 @@ bool RazozirazApp::initInstance()
 void RazozirazApp::createMainFrame()
 {
     AppSettings& settings = appSettings();
-    m_frame = std::make_unique<CMainFrame>(m_ports ? *m_ports : TargetSelectors::presentPorts(), settings.comPort,
-                                           settings.targetBoard);
+    m_frame = std::make_unique<CMainFrame>(m_ports ? *m_ports : TargetSelectors::presentPorts(), settings, *m_box);
     m_messageBox.setOwner(m_frame.get());
     if (m_prompts)
         m_frame->view()->setServices(m_prompts, nullptr);
     // The board-change reaction ran while the window was made: a stored board
     // outside the list counts as the ARM board from now on.
     settings.targetBoard = static_cast<int>(m_frame->targetState()->target().board);
-    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [](Board board) {
-        appSettings().targetBoard = static_cast<int>(board);
+    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [&settings](Board board) {
+        settings.targetBoard = static_cast<int>(board);
     });
     QObject::connect(m_frame.get(), &CMainFrame::closingWithPort, m_frame.get(),
-                     [](int index) { appSettings().comPort = index; });
+                     [&settings](int index) { settings.comPort = index; });
 }
 
 void RazozirazApp::rebuildRecentMenu()
@@ -99,9 +98,9 @@ void RazozirazApp::runWelcome()
 {
     AppSettings& settings = appSettings();
     WelcomeDialog dialog(!settings.lastOpenedDir.isEmpty(), settings.showWelcomeWindow != 0,
-                         [](bool show) {
-                             appSettings().showWelcomeWindow = show ? 1 : 0;
-                             saveSettingsOrWarn(messageBox());
+                         [this, &settings](bool show) {
+                             settings.showWelcomeWindow = show ? 1 : 0;
+                             saveSettingsOrWarn(settings, *m_box);
                          },
                          m_frame.get());
     CSitepackView* view = m_frame->view();
@@ -128,7 +127,7 @@ int RazozirazApp::exitInstance(int exitCode)
     logBlack("</ br>");
     logGreen("%s finished at %s", razo::kAppTitle, now().c_str());
     // At shutdown too: the choices of this run would be lost without a word.
-    saveSettingsOrWarn(messageBox());
+    saveSettingsOrWarn(appSettings(), *m_box);
     return exitCode;
 }
 

@@ -18,8 +18,8 @@
 
 namespace razo {
 
-CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, QWidget* parent)
-    : QDialog(parent), m_folder(projectFolder)
+CWebServerConfigDlg::CWebServerConfigDlg(const QString& projectFolder, MessageBox& box, QWidget* parent)
+    : QDialog(parent), m_folder(projectFolder), m_box(box)
 {
     setWindowTitle(QStringLiteral("Web Server Configuration"));
     auto* groups = new QWidget(this);
@@ -188,7 +188,7 @@ void CWebServerConfigDlg::accept()
 {
     // SaveWebServerConfig has shown its message when a file could not be
     // written; the dialog stays open with the user's input.
-    if (SaveWebServerConfig(m_folder, values()))
+    if (SaveWebServerConfig(m_folder, values(), m_box))
         QDialog::accept();
 }
 

@@ -14,11 +14,13 @@ class QLineEdit;
 
 namespace razo {
 
+class MessageBox;
 
 class CWebServerConfigDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CWebServerConfigDlg(const QString& projectFolder, QWidget* parent = nullptr);
+    // A file that cannot be written is reported in `box`.
+    CWebServerConfigDlg(const QString& projectFolder, MessageBox& box, QWidget* parent = nullptr);
 
     // The edit of a text key ("IP", "GATE", ...), the check box of a switch key
     // ("LCD", "KEY4X4", "DEBUG", "I2CSLAVERCV") and the parity list.
@@ -38,6 +40,7 @@ private:
     void showValues(const WebServerConfig& config);
 
     QString m_folder;
+    MessageBox& m_box;
     QMap<QString, QLineEdit*> m_edits;
     QMap<QString, QCheckBox*> m_checks;
     QComboBox* m_parity = nullptr;

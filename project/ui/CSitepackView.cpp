@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "config/ui/CWebServerConfigDlg.h"
+#include "core/AppSettings.h"
 #include "project/ui/DesktopLauncher.h"
 #include "project/ui/FileIconDelegate.h"
 #include "project/ui/QtProjectPrompts.h"
@@ -15,10 +16,13 @@
 
 namespace razo {
 
-CSitepackView::CSitepackView(const OperationState& operation, QWidget* parent)
+CSitepackView::CSitepackView(const OperationState& operation, AppSettings& settings, MessageBox& box, QWidget* parent)
     : QListView(parent),
       m_operation(operation),
-      m_workspace(new razo::ProjectWorkspace(this)),
+      m_settings(settings),
+      m_box(box),
+      m_workspace(new razo::ProjectWorkspace([&settings](const QString& folder) { settings.lastOpenedDir = folder; },
+                                             this)),
       m_ownPrompts(std::make_unique<QtProjectPrompts>(this)),
       m_ownLauncher(std::make_unique<DesktopLauncher>())
 {
@@ -49,7 +53,7 @@ CSitepackView::~CSitepackView() = default;
 void CSitepackView::setServices(razo::ProjectPrompts* prompts, razo::ProgramLauncher* launcher)
 {
     m_commands = std::make_unique<razo::ProjectCommands>(*m_workspace, m_operation, prompts ? *prompts : *m_ownPrompts,
-                                                         launcher ? *launcher : *m_ownLauncher);
+                                                         launcher ? *launcher : *m_ownLauncher, m_settings, m_box);
 }
 
 void CSitepackView::setContextMenu(QMenu* menu, std::function<void()> beforeShow)
@@ -67,11 +71,10 @@ void CSitepackView::configuration()
 {
     const QString folder = m_workspace->projectFolder();
     if (folder.isEmpty()) {
-        razo::messageBox().show(QStringLiteral("Please select directory first"), razo::MsgButtons::Ok,
-                                razo::MsgIcon::Error);
+        m_box.show(QStringLiteral("Please select directory first"), razo::MsgButtons::Ok, razo::MsgIcon::Error);
         return;
     }
-    CWebServerConfigDlg dialog(folder, window());
+    CWebServerConfigDlg dialog(folder, m_box, window());
     if (dialog.exec() == QDialog::Accepted)
         refreshList();
 }

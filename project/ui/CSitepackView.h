@@ -10,7 +10,8 @@ class QMenu;
 
 namespace razo {
 
-
+struct AppSettings;
+class MessageBox;
 class OperationState;
 class ProgramLauncher;
 class ProjectCommands;
@@ -20,8 +21,10 @@ class ProjectWorkspace;
 class CSitepackView : public QListView {
     Q_OBJECT
 public:
-    // The file commands are refused while `operation` is busy.
-    explicit CSitepackView(const OperationState& operation, QWidget* parent = nullptr);
+    // The file commands are refused while `operation` is busy. An opened
+    // project is kept as settings.lastOpenedDir and the editor choice read
+    // from there; messages go to `box`.
+    CSitepackView(const OperationState& operation, AppSettings& settings, MessageBox& box, QWidget* parent = nullptr);
     ~CSitepackView() override;
 
     razo::ProjectWorkspace* workspace() const { return m_workspace; }
@@ -54,6 +57,8 @@ protected:
 
 private:
     const OperationState& m_operation;
+    AppSettings& m_settings;
+    MessageBox& m_box;
     razo::ProjectWorkspace* m_workspace = nullptr;
     std::unique_ptr<razo::ProjectPrompts> m_ownPrompts;
     std::unique_ptr<razo::ProgramLauncher> m_ownLauncher;

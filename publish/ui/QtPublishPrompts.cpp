@@ -5,7 +5,7 @@
 
 namespace razo {
 
-QtPublishPrompts::QtPublishPrompts(QWidget* owner, DialogRunner runner) : m_owner(owner)
+QtPublishPrompts::QtPublishPrompts(MessageBox& box, QWidget* owner, DialogRunner runner) : m_box(box), m_owner(owner)
 {
     setDialogRunner(std::move(runner));
 }
@@ -28,7 +28,7 @@ bool QtPublishPrompts::selectedNoFiles(bool& dontShowAgain)
 
 bool QtPublishPrompts::configure(const QString& projectFolder)
 {
-    CWebServerConfigDlg dialog(projectFolder, m_owner);
+    CWebServerConfigDlg dialog(projectFolder, m_box, m_owner);
     return m_runDialog(dialog) == QDialog::Accepted;
 }
 

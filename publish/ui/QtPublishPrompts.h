@@ -10,13 +10,16 @@ class QDialog;
 
 namespace razo {
 
+class MessageBox;
+
 class QtPublishPrompts : public PublishPrompts {
 public:
     // Shows a modal dialog and returns its result; tests answer instead of
     // the user.
     using DialogRunner = std::function<int(QDialog&)>;
 
-    explicit QtPublishPrompts(QWidget* owner = nullptr, DialogRunner runner = {});
+    // The configuration dialog reports a file it cannot write in `box`.
+    explicit QtPublishPrompts(MessageBox& box, QWidget* owner = nullptr, DialogRunner runner = {});
 
     void setOwner(QWidget* owner) { m_owner = owner; }
     void setDialogRunner(DialogRunner runner);
@@ -25,6 +28,7 @@ public:
     bool configure(const QString& projectFolder) override;
 
 private:
+    MessageBox& m_box;
     QPointer<QWidget> m_owner;
     DialogRunner m_runDialog;
 };

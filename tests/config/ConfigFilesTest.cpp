@@ -268,9 +268,7 @@ TEST(ConfigFiles, ReadOnlyFileStopsSaveWithAccessDenied)
     ::chmod(QFile::encodeName(tmp.path("config.txt")).constData(), 0444);
 
     razo::ScriptedMessageBox box;
-    razo::setMessageBox(&box);
-    EXPECT_FALSE(SaveWebServerConfig(tmp.path(), absentValues()));
-    razo::setMessageBox(nullptr);
+    EXPECT_FALSE(SaveWebServerConfig(tmp.path(), absentValues(), box));
 
     ASSERT_EQ(1, box.count());
     EXPECT_EQ("Cannot open config file (13)", box.lastText());

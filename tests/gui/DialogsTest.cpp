@@ -148,8 +148,8 @@ void DialogsTest::optionsOkChecks()
     QFETCH(bool, closes);
     QFETCH(bool, stores);
     GuiTestEnv env;
-    const AppSettings before = appSettings();
-    OptionsDialog dialog(QString(), Board::Arm);
+    const AppSettings before = env.settings();
+    OptionsDialog dialog(QString(), Board::Arm, env.settings(), env.box());
     QLineEdit* edit = field == "password" ? dialog.passwordEdit()
                       : field == "host"   ? dialog.hostEdit()
                       : field == "port"   ? dialog.portEdit()
@@ -159,25 +159,25 @@ void DialogsTest::optionsOkChecks()
     dialog.accept();
     QCOMPARE(env.box().lastText(), message);
     QCOMPARE(dialog.result() == QDialog::Accepted, closes);
-    QCOMPARE(appSettings().login, stores ? QStringLiteral("operator") : before.login);
+    QCOMPARE(env.settings().login, stores ? QStringLiteral("operator") : before.login);
     QCOMPARE(env.stored("Settings\\FTP", "Login"), stores ? QStringLiteral("operator") : QString());
     if (stores)
         QCOMPARE(env.stored("Settings", "InterpacketDelay"), value);
     else
-        QCOMPARE(appSettings().interpacketDelay, before.interpacketDelay);
+        QCOMPARE(env.settings().interpacketDelay, before.interpacketDelay);
 }
 
 void DialogsTest::optionsUnknownDiskSizeResetsEvenOnCancel()
 {
     GuiTestEnv env;
-    appSettings().diskSize = 100;
-    OptionsDialog dialog(QString(), Board::Arm);
+    env.settings().diskSize = 100;
+    OptionsDialog dialog(QString(), Board::Arm, env.settings(), env.box());
     QCOMPARE(dialog.diskList()->currentText(), QStringLiteral("Default"));
     dialog.reject();
-    QCOMPARE(appSettings().diskSize, 0);
+    QCOMPARE(env.settings().diskSize, 0);
 
-    appSettings().diskSize = 32772;
-    OptionsDialog again(QString(), Board::Arm);
+    env.settings().diskSize = 32772;
+    OptionsDialog again(QString(), Board::Arm, env.settings(), env.box());
     QCOMPARE(again.diskList()->currentText(), QStringLiteral("32 MB"));
     again.diskList()->setCurrentText(QStringLiteral("2 MB"));
     again.accept();
@@ -192,10 +192,10 @@ void DialogsTest::optionsUseProjectIp()
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("#CONFIGURATION\n ip : 192.168.1.5 # the board\n");
     config.close();
-    appSettings().useIpFromProject = 1;
-    appSettings().host = QStringLiteral("10.0.0.1");
+    env.settings().useIpFromProject = 1;
+    env.settings().host = QStringLiteral("10.0.0.1");
 
-    OptionsDialog dialog(ReadProjectIp(folder), Board::Arm);
+    OptionsDialog dialog(ReadProjectIp(folder), Board::Arm, env.settings(), env.box());
     QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("192.168.1.5"));
     QVERIFY(!dialog.hostEdit()->isEnabled());
     dialog.useIpBox()->click(); // untick: the edit comes back with its text
@@ -208,7 +208,7 @@ void DialogsTest::optionsUseProjectIp()
     QCOMPARE(env.stored("Settings\\FTP", "Host"), QStringLiteral("192.168.1.5"));
 
     // Without an IP in the project the stored host is shown and the box cleared.
-    OptionsDialog noIp(QString(), Board::Arm);
+    OptionsDialog noIp(QString(), Board::Arm, env.settings(), env.box());
     QVERIFY(!noIp.useIpBox()->isChecked());
     QVERIFY(noIp.hostEdit()->isEnabled());
     QCOMPARE(noIp.hostEdit()->text(), QStringLiteral("192.168.1.5"));
@@ -217,8 +217,8 @@ void DialogsTest::optionsUseProjectIp()
 void DialogsTest::optionsMcs51Board()
 {
     GuiTestEnv env;
-    appSettings().publishMethod = 2;
-    OptionsDialog dialog(QString(), Board::Mcs51);
+    env.settings().publishMethod = 2;
+    OptionsDialog dialog(QString(), Board::Mcs51, env.settings(), env.box());
     QCOMPARE(dialog.methodList()->count(), 1);
     QCOMPARE(dialog.methodList()->currentText(), QStringLiteral("Publish Disk Image through COM port"));
     QVERIFY(!dialog.methodList()->isEnabled());
@@ -227,9 +227,9 @@ void DialogsTest::optionsMcs51Board()
                             static_cast<QWidget*>(dialog.useIpBox())})
         QVERIFY(!widget->isEnabled());
     dialog.accept();
-    QCOMPARE(appSettings().publishMethod, 0);
+    QCOMPARE(env.settings().publishMethod, 0);
 
-    OptionsDialog arm(QString(), Board::Arm);
+    OptionsDialog arm(QString(), Board::Arm, env.settings(), env.box());
     QCOMPARE(arm.methodList()->count(), 2);
     QCOMPARE(arm.methodList()->currentText(), QStringLiteral("Publish Files through COM port"));
     arm.methodList()->setCurrentIndex(1);
@@ -240,9 +240,9 @@ void DialogsTest::optionsMcs51Board()
 void DialogsTest::optionsPortAndEditorReactions()
 {
     GuiTestEnv env;
-    appSettings().useInternalEditor = 1;
-    appSettings().externalEditor = QStringLiteral("/usr/bin/ed");
-    OptionsDialog dialog(QString(), Board::Arm);
+    env.settings().useInternalEditor = 1;
+    env.settings().externalEditor = QStringLiteral("/usr/bin/ed");
+    OptionsDialog dialog(QString(), Board::Arm, env.settings(), env.box());
     QCOMPARE(dialog.portEdit()->text(), QStringLiteral("21"));
     dialog.portEdit()->setText(QStringLiteral("0"));
     dialog.portEditingFinished();
@@ -258,9 +258,9 @@ void DialogsTest::optionsPortAndEditorReactions()
     dialog.editorEdit()->setText(QStringLiteral("/opt/pages/edit"));
     dialog.internalBox()->click(); // ticked again: the path is kept in memory at once
     QVERIFY(!dialog.editorEdit()->isEnabled());
-    QCOMPARE(appSettings().externalEditor, QStringLiteral("/opt/pages/edit"));
+    QCOMPARE(env.settings().externalEditor, QStringLiteral("/opt/pages/edit"));
     dialog.reject();
-    QCOMPARE(appSettings().externalEditor, QStringLiteral("/opt/pages/edit"));
+    QCOMPARE(env.settings().externalEditor, QStringLiteral("/opt/pages/edit"));
     QCOMPARE(env.stored("Settings", "UserDefinedHTMLEditor"), QString());
 }
 
@@ -270,13 +270,6 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
     {
         // Enter in the port edit: the port is checked as when leaving the
         // field; a bad one is put back and the dialog stays open.
-        OptionsDialog dialog(QString(), Board::Arm);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.activateWindow();
-        dialog.portEdit()->setFocus();
-        QTRY_VERIFY(dialog.portEdit()->hasFocus());
-        dialog.portEdit()->setText(QStringLiteral("0"));
         // A real message box takes the focus while it shows.
         class FocusTakingBox : public razo::MessageBox {
         public:
@@ -289,9 +282,14 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
                 return inner.ask(request);
             }
         } focusTaker(env.box());
-        razo::setMessageBox(&focusTaker);
+        OptionsDialog dialog(QString(), Board::Arm, env.settings(), focusTaker);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        dialog.portEdit()->setFocus();
+        QTRY_VERIFY(dialog.portEdit()->hasFocus());
+        dialog.portEdit()->setText(QStringLiteral("0"));
         QTest::keyClick(dialog.portEdit(), Qt::Key_Return);
-        razo::setMessageBox(&env.box());
         QCOMPARE(env.box().count(), 1);
         QCOMPARE(env.box().lastText(), QStringLiteral("Please enter positive integer value."));
         dialog.portEdit()->setFocus();
@@ -308,7 +306,7 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
     }
     {
         // Escape leaves a bad port unchecked: nothing is stored, nothing asked.
-        OptionsDialog dialog(QString(), Board::Arm);
+        OptionsDialog dialog(QString(), Board::Arm, env.settings(), env.box());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
@@ -324,7 +322,7 @@ void DialogsTest::optionsPortCheckedOnceWhenTheDialogEndsFromThePortEdit()
 void DialogsTest::configurationDefaultsInNewProject()
 {
     GuiTestEnv env;
-    CWebServerConfigDlg dialog(env.makeFolder("fresh", {}));
+    CWebServerConfigDlg dialog(env.makeFolder("fresh", {}), env.box());
     const QList<std::pair<const char*, const char*>> expected = {
         {"IP", "192.168.0.1"}, {"GATE", "192.168.0.9"}, {"NETMASK", "255.255.255.0"}, {"SLIDE", "32"},
         {"ACTIVITY", "60"}, {"TIMER", "5"}, {"RETRIES", "3"}, {"PORT", "80"}, {"USER", "ANONYMOUS"},
@@ -349,7 +347,7 @@ void DialogsTest::configurationOkWritesAllFourFiles()
     expected.lcd = true;
     QVERIFY(WriteWebServerConfig(reference, expected));
 
-    CWebServerConfigDlg dialog(folder);
+    CWebServerConfigDlg dialog(folder, env.box());
     dialog.edit("IP")->clear();
     dialog.check("LCD")->setChecked(true);
     dialog.accept();
@@ -363,7 +361,7 @@ void DialogsTest::configurationCancelWritesNothing()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("untouched", {});
-    CWebServerConfigDlg dialog(folder);
+    CWebServerConfigDlg dialog(folder, env.box());
     dialog.edit("USER")->setText(QStringLiteral("admin"));
     dialog.reject();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -374,7 +372,7 @@ void DialogsTest::configurationFailedWriteKeepsDialogOpen()
     GuiTestEnv env;
     const QString folder = env.makeFolder("locked", {{"config_ftp.txt", 4}});
     QVERIFY(QFile::setPermissions(folder + "/config_ftp.txt", QFile::ReadOwner | QFile::ReadGroup));
-    CWebServerConfigDlg dialog(folder);
+    CWebServerConfigDlg dialog(folder, env.box());
     dialog.edit("FTP_LOGIN")->setText(QStringLiteral("board"));
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -400,7 +398,7 @@ void DialogsTest::configurationTabOrderFollowsTheFields()
         }
     };
     HelpFirstStyle style;
-    CWebServerConfigDlg dialog(env.makeFolder("tabs", {}));
+    CWebServerConfigDlg dialog(env.makeFolder("tabs", {}), env.box());
     dialog.setStyle(&style);
     for (QWidget* child : dialog.findChildren<QWidget*>())
         child->setStyle(&style);
@@ -439,7 +437,7 @@ void DialogsTest::newProjectDialog()
     const QString oldCwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(env.root() + "/cwd"));
 
-    razo::NewProjectController controller;
+    razo::NewProjectController controller(env.box());
     NewProjectDialog dialog(controller);
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("NewProject"));
     QCOMPARE(dialog.destinationBox()->count(), 2);
@@ -488,7 +486,7 @@ void DialogsTest::configurationLabelsShowWholeAtAnyFontSize()
     const QString folder = env.makeFolder("labels", {});
     for (qreal points : {9.0, 16.0, 24.0}) {
         const FontSize size(points);
-        CWebServerConfigDlg dialog(folder);
+        CWebServerConfigDlg dialog(folder, env.box());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {

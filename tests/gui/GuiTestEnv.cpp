@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "core/AppSettings.h"
-#include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 
 using namespace razo;
@@ -15,12 +14,11 @@ GuiTestEnv::GuiTestEnv() : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
     qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toLocal8Bit());
     appSettings() = AppSettings{};
     loadSettings();
-    razo::setMessageBox(&m_box);
+    m_settings = appSettings();
 }
 
 GuiTestEnv::~GuiTestEnv()
 {
-    razo::setMessageBox(nullptr);
     qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
 }
 

@@ -1,20 +1,24 @@
 #pragma once
 // Shared set-up of the widget tests: settings isolated in a temporary
-// XDG_CONFIG_HOME, scripted message boxes, small project folders.
+// XDG_CONFIG_HOME, a settings record and a scripted message box to hand to
+// the code under test, small project folders.
 #include <QString>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 
+#include "core/AppSettings.h"
 #include "platform/ScriptedMessageBox.h"
 
 class GuiTestEnv {
 public:
-    // A fresh, empty settings location and a scripted message box.
+    // A fresh, empty settings location; the process-wide record and
+    // settings() hold its defaults.
     GuiTestEnv();
     ~GuiTestEnv();
 
+    razo::AppSettings& settings() { return m_settings; }
     razo::ScriptedMessageBox& box() { return m_box; }
     QString root() const { return m_dir.path(); }
     // The value stored in the per-user settings file ("" when missing).
@@ -27,5 +31,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfigHome;
+    razo::AppSettings m_settings;
     razo::ScriptedMessageBox m_box;
 };

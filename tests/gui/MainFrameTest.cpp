@@ -141,7 +141,7 @@ private slots:
 void MainFrameTest::menusHoldEveryItemInOrder()
 {
     GuiTestEnv env;
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     const QList<QAction*> menus = frame.menuBar()->actions();
     QStringList titles;
     for (QAction* menu : menus)
@@ -209,7 +209,7 @@ void MainFrameTest::promptsSplitIntoStatusTipAndToolTip()
     QFETCH(QString, statusTip);
     QFETCH(QString, toolTip);
     GuiTestEnv env;
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     QCOMPARE(frame.action(command)->statusTip(), statusTip);
     QCOMPARE(frame.action(command)->toolTip(), toolTip);
     QCOMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Ready"));
@@ -219,7 +219,7 @@ void MainFrameTest::shortcutsSelectAllAndNew()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("site", {{"a.htm", 1}, {"b.htm", 2}, {"c.txt", 3}});
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QCOMPARE(frame.action(ID_FILE_NEW)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -231,7 +231,7 @@ void MainFrameTest::shortcutsSelectAllAndNew()
 void MainFrameTest::openingAMenuGreysByBusyAndBoard()
 {
     GuiTestEnv env;
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     QMenu* tools = frame.menuBar()->actions()[3]->menu();
     frame.operation()->setBusy(true);
     emit frame.editMenu()->aboutToShow();
@@ -279,7 +279,8 @@ void MainFrameTest::portSelectorOrderAndSavedPort()
     QFETCH(QStringList, entries);
     QFETCH(QString, selected);
     GuiTestEnv env;
-    CMainFrame frame(std::vector<int>(ports.begin(), ports.end()), comPort, 1);
+    env.settings().comPort = comPort;
+    CMainFrame frame(std::vector<int>(ports.begin(), ports.end()), env.settings(), env.box());
     QComboBox* selector = frame.targetBar()->portSelector();
     QCOMPARE(comboTexts(selector), entries);
     QCOMPARE(selector->currentIndex() < 0 ? QString() : selector->currentText(), selected);
@@ -360,7 +361,7 @@ void MainFrameTest::selectedSizePaneFollowsSelection()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("sizes", {{"a.txt", 300}, {"b.txt", 500}, {"c.txt", 1000}});
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.view()->loadProject(folder);
     QCOMPARE(frame.selectedSizePane()->text(), QStringLiteral("Selected Size: 0 Bytes"));
     frame.view()->workspace()->setSelectedNames({"a.txt", "b.txt"});
@@ -376,8 +377,8 @@ void MainFrameTest::ftpCommandsRunTheFtpPublisher()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("ftp", {{"index.htm", 10}, {"config.txt", 5}});
-    appSettings().publishMethod = 2;
-    CMainFrame frame({}, 0, 1);
+    env.settings().publishMethod = 2;
+    CMainFrame frame({}, env.settings(), env.box());
     frame.view()->loadProject(folder);
     // The FTP branch selects every file without asking and wants
     // config_ftp.txt as well; the scripted box declines to go on.
@@ -409,7 +410,7 @@ void MainFrameTest::lockPanesFollowTheKeyboardLights()
     light("input7::numlock", "1\n");
     light("input3::scrolllock", "0\n");
     light("phy0-led", "1\n");
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     const auto states = [&frame] {
         QList<bool> enabled;
         for (const char* pane : {"capPane", "numPane", "scrlPane"})
@@ -433,10 +434,10 @@ void MainFrameTest::helpOpensTheInstalledPage()
     GuiTestEnv env;
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.action(ID_HELP_OPEN)->trigger();
     // The configuration dialog's Help button opens the same page.
-    CWebServerConfigDlg dialog(env.makeFolder("help", {}));
+    CWebServerConfigDlg dialog(env.makeFolder("help", {}), env.box());
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Help"))
             button->click();
@@ -449,7 +450,7 @@ void MainFrameTest::helpOpensTheInstalledPage()
 void MainFrameTest::configurationWithoutProjectAsksForAFolder()
 {
     GuiTestEnv env;
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.action(ID_PROJECT_CONFIGURATION)->trigger();
     QCOMPARE(env.box().count(), 1);
     QCOMPARE(env.box().lastText(), QStringLiteral("Please select directory first"));

@@ -38,9 +38,9 @@ struct ProgressRig {
 
     explicit ProgressRig(bool closeWhenFinished = false)
         : model(closeWhenFinished,
-                [](bool close) {
-                    appSettings().closeLogWindow = close ? 1 : 0;
-                    saveSettings();
+                [this](bool close) {
+                    env.settings().closeLogWindow = close ? 1 : 0;
+                    saveSettings(env.settings());
                 }),
           dialog(model), handler(operation, model)
     {
@@ -240,7 +240,7 @@ void ProgressDialogTest::closeBoxIsStoredAtOnce()
 
     QTest::mouseClick(rig.dialog.closeWhenFinishedBox(), Qt::LeftButton);
     QVERIFY(rig.model.closeWhenFinished());
-    QCOMPARE(appSettings().closeLogWindow, 1);
+    QCOMPARE(rig.env.settings().closeLogWindow, 1);
     QCOMPARE(rig.env.stored(QStringLiteral("Settings"), QStringLiteral("CloseLogWindow")), QStringLiteral("1"));
 
     QTest::mouseClick(rig.dialog.closeWhenFinishedBox(), Qt::LeftButton);
@@ -348,7 +348,8 @@ void ProgressDialogTest::noFilesAnswers()
     QFETCH(bool, tick);
     QFETCH(QString, how);
     QFETCH(bool, accepted);
-    QtPublishPrompts prompts(nullptr, [&](QDialog& shown) {
+    ScriptedMessageBox box;
+    QtPublishPrompts prompts(box, nullptr, [&](QDialog& shown) {
         auto* dialog = qobject_cast<CNoFilesDlg*>(&shown);
         if (!dialog) return -1;
         dialog->show();
@@ -369,7 +370,8 @@ void ProgressDialogTest::noFilesAnswers()
 // The window's own runner: a real modal dialog, answered with its OK button.
 void ProgressDialogTest::noFilesRealDialogClosedWithOk()
 {
-    QtPublishPrompts prompts;
+    ScriptedMessageBox box;
+    QtPublishPrompts prompts(box);
     bool clicked = false;
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<CNoFilesDlg*>(QApplication::activeModalWidget());
@@ -389,7 +391,7 @@ void ProgressDialogTest::configureRunsTheConfigurationDialog()
     GuiTestEnv env;
     const QString folder = env.makeFolder(QStringLiteral("project"), {{"index.htm", 10}});
     int answer = QDialog::Accepted;
-    QtPublishPrompts prompts(nullptr, [&](QDialog& shown) {
+    QtPublishPrompts prompts(env.box(), nullptr, [&](QDialog& shown) {
         auto* dialog = qobject_cast<CWebServerConfigDlg*>(&shown);
         if (!dialog) return -1;
         if (answer == QDialog::Accepted) dialog->accept();

@@ -9,7 +9,6 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QTest>
 
@@ -52,18 +51,16 @@ QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir:
 // Notes what the list's name editor shows while a message is up.
 class EditorWatchingBox : public razo::ScriptedMessageBox {
 public:
-    explicit EditorWatchingBox(QWidget* view) : m_view(view) {}
+    QWidget* view = nullptr; // the list whose editor is watched
     QStringList editorTexts;
     razo::MsgAnswer ask(const razo::MessageRequest& request) override
     {
-        for (QLineEdit* editor : m_view->findChildren<QLineEdit*>())
-            if (editor->isVisible())
-                editorTexts << editor->text();
+        if (view)
+            for (QLineEdit* editor : view->findChildren<QLineEdit*>())
+                if (editor->isVisible())
+                    editorTexts << editor->text();
         return ScriptedMessageBox::ask(request);
     }
-
-private:
-    QWidget* m_view;
 };
 
 } // namespace
@@ -84,7 +81,7 @@ void ViewTest::listShowsFilesWithIcons()
     GuiTestEnv env;
     const QString folder = env.makeFolder("icons", {{"b.htm", 1}, {"A.txt", 1}});
     QDir(folder).mkdir("img");
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.view()->loadProject(folder);
     QAbstractItemModel* model = frame.view()->model();
     QCOMPARE(model->rowCount(), 2);
@@ -101,7 +98,7 @@ void ViewTest::renameInPlace()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("rename", {{"old.htm", 5}, {"other.txt", 1}});
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.view()->loadProject(folder);
@@ -126,14 +123,13 @@ void ViewTest::renameOntoExistingNameKeepsOldName()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("clash", {{"a.htm", 5}, {"b.htm", 1}});
-    CMainFrame frame({}, 0, 1);
+    EditorWatchingBox box;
+    CMainFrame frame({}, env.settings(), box);
+    box.view = frame.view();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.view()->loadProject(folder);
     frame.view()->workspace()->setSelectedNames({"a.htm"});
-    EditorWatchingBox box(frame.view());
-    razo::setMessageBox(&box);
-    const auto restoreBox = qScopeGuard([&] { razo::setMessageBox(&env.box()); });
     frame.action(ID_EDIT_RENAME)->trigger();
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
@@ -153,7 +149,7 @@ void ViewTest::deleteKeyRemovesSelectedFiles()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("delete", {{"a.htm", 1}, {"b.htm", 1}, {"c.htm", 1}});
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.view()->loadProject(folder);
@@ -178,7 +174,7 @@ void ViewTest::doubleClickOpensTheFile()
     GuiTestEnv env;
     const QString folder = env.makeFolder("open", {{"logo.gif", 3}, {"page.htm", 3}});
     RecordingLauncher launcher;
-    CMainFrame frame({}, 0, 1);
+    CMainFrame frame({}, env.settings(), env.box());
     frame.view()->setServices(nullptr, &launcher);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -194,7 +190,8 @@ void ViewTest::rightClickShowsEditMenuWithoutSelecting()
 {
     GuiTestEnv env;
     const QString folder = env.makeFolder("context", {{"a.htm", 1}, {"b.htm", 1}});
-    CMainFrame frame({}, 0, 0); // the 8051 board greys the two update commands
+    env.settings().targetBoard = 0; // the 8051 board greys the two update commands
+    CMainFrame frame({}, env.settings(), env.box());
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.view()->loadProject(folder);

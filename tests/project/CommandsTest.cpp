@@ -34,9 +34,10 @@ struct Fixture {
     test::Scratch dir;
     test::ScriptedPrompts prompts;
     test::RecordingLauncher launcher;
-    ProjectWorkspace workspace;
+    // Opened folders are kept in the settings record as the window keeps them.
+    ProjectWorkspace workspace{[this](const QString& folder) { env.settings.lastOpenedDir = folder; }};
     OperationState operation;
-    ProjectCommands commands{workspace, operation, prompts, launcher};
+    ProjectCommands commands{workspace, operation, prompts, launcher, env.settings, env.box};
 
     QString name;
 
@@ -85,7 +86,7 @@ TEST(NewProject, NameRulesRefuseReservedAndForbiddenNames)
     EXPECT_EQ(test::readAll(dest + "/Site 1/default.asp"), "home");
     EXPECT_FALSE(QFileInfo::exists(dest + "/com3"));
     EXPECT_EQ(f.workspace.projectFolder(), dest + "/Site 1");
-    EXPECT_EQ(appSettings().lastOpenedDir, dest + "/Site 1");
+    EXPECT_EQ(f.env.settings.lastOpenedDir, dest + "/Site 1");
     EXPECT_TRUE(f.workspace.fileNames().contains("default.asp"));
     QStringList recentList;
     readRecent(recentList);
@@ -106,7 +107,7 @@ TEST(NewProject, TrailingSlashIsDroppedAndDestinationRecordedEvenWhenRefused)
     EXPECT_EQ(f.workspace.projectFolder(), dest + "/NewProject");
 
     // The dialog starts with the history, most recent first.
-    NewProjectController controller;
+    NewProjectController controller(f.env.box);
     EXPECT_EQ(controller.initialDestination(), dest);
     EXPECT_EQ(controller.initialProjectName(), "NewProject");
     EXPECT_EQ(controller.browseStartFolder(dest), dest);
@@ -192,7 +193,7 @@ TEST(NewFile, FailureAndNoProjectAreReported)
     EXPECT_EQ(test::readAll(f.site("ro.txt")), "ro.txt");
 
     ProjectWorkspace empty;
-    ProjectCommands commands(empty, f.operation, f.prompts, f.launcher);
+    ProjectCommands commands(empty, f.operation, f.prompts, f.launcher, f.env.settings, f.env.box);
     commands.newFile();
     commands.addFiles();
     EXPECT_EQ(f.messages().mid(2), QStringList(2, "Please select directory first"));
@@ -344,8 +345,8 @@ TEST(OpenItem, OtherFilesOpenWithTheDefaultApplication)
 TEST(OpenItem, BrokenUserEditorWarnsThenFallsBackToThePageEditor)
 {
     Fixture f({"default.htm"});
-    appSettings().useInternalEditor = 0;
-    appSettings().externalEditor = f.dir.at("no/such/editor");
+    f.env.settings.useInternalEditor = 0;
+    f.env.settings.externalEditor = f.dir.at("no/such/editor");
     f.launcher.startResult = std::make_error_code(std::errc::no_such_file_or_directory);
     f.workspace.setSelectedNames({"default.htm"});
     f.commands.openItem();
@@ -367,8 +368,8 @@ TEST(OpenItem, WebPagesGoToTheChosenEditor)
     const char* pages[] = {"a.htm", "b.ASP", "c.html", "d.html5"};
     for (const char* page : pages) {
         Fixture f({page});
-        appSettings().useInternalEditor = 0;
-        appSettings().externalEditor = "/usr/bin/editor";
+        f.env.settings.useInternalEditor = 0;
+        f.env.settings.externalEditor = "/usr/bin/editor";
         f.workspace.setSelectedNames({page});
         f.commands.openItem();
         ASSERT_EQ(f.launcher.started.size(), 1) << page;
@@ -387,7 +388,7 @@ TEST(OpenProject, BrowserChoiceBecomesTheProjectCancelChangesNothing)
     f.prompts.folder = f.dir.folder("other") + "/";
     f.commands.openProject();
     EXPECT_EQ(f.workspace.projectFolder(), f.dir.at("other"));
-    EXPECT_EQ(appSettings().lastOpenedDir, f.dir.at("other"));
+    EXPECT_EQ(f.env.settings.lastOpenedDir, f.dir.at("other"));
 }
 
 TEST(Busy, CommandsThatChangeTheProjectWaitForTheBoardOperation)

@@ -74,12 +74,11 @@ Environment::Environment() : m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     loadSettings();
-    razo::setMessageBox(&box);
+    settings = appSettings();
 }
 
 Environment::~Environment()
 {
-    razo::setMessageBox(nullptr);
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/AppSettings.h"
 #include "platform/ScriptedMessageBox.h"
 #include "project/NewProjectController.h"
 #include "project/ProgramLauncher.h"
@@ -40,12 +41,14 @@ void makeHidden(const QString& path);
 // Runs the event loop until `done` holds or `ms` pass; the result of `done`.
 bool waitFor(const std::function<bool()>& done, int ms = 5000);
 
-// Fresh settings for every test: an empty per-user store, the in-memory
-// record reset to the loaded defaults, and a scripted message box.
+// Fresh settings for every test: an empty per-user store, the process-wide
+// record reset to the loaded defaults, a record of those defaults to hand to
+// the code under test, and a scripted message box to hand it.
 class Environment {
 public:
     Environment();
     ~Environment();
+    razo::AppSettings settings;
     razo::ScriptedMessageBox box;
 
 private:

@@ -24,7 +24,8 @@ TEST(TemplateData, ConfigurationFilesEqualTheDefaultsTheProgramWrites)
 {
     test::Scratch dir;
     const WebServerConfig defaults = LoadWebServerConfig(dir.path()); // no files: defaults
-    ASSERT_TRUE(SaveWebServerConfig(dir.path(), defaults));
+    ScriptedMessageBox box;
+    ASSERT_TRUE(SaveWebServerConfig(dir.path(), defaults, box));
     const QString simple = binDir + "/Templates/Simple/";
     for (const QString& name : configFiles)
         EXPECT_EQ(test::readAll(simple + name), test::readAll(dir.at(name))) << name.toStdString();
@@ -57,7 +58,7 @@ TEST(TemplateData, NewProjectGetsThePagesAndHiddenConfigurationFiles)
     test::Scratch dir;
     const QString old = QDir::currentPath();
     QDir::setCurrent(binDir); // where the program runs
-    razo::NewProjectController controller;
+    razo::NewProjectController controller(env.box);
     const auto outcome = controller.create(dir.path(), "Site");
     QDir::setCurrent(old);
     ASSERT_EQ(outcome, razo::NewProjectController::Outcome::Close);

@@ -33,7 +33,8 @@ TEST(Workspace, LoadProjectListsWatchesAndLeavesSettingsAlone)
     test::Scratch dir;
     dir.write("b.htm");
     dir.write("A.htm");
-    ProjectWorkspace workspace;
+    QStringList opened;
+    ProjectWorkspace workspace([&opened](const QString& folder) { opened << folder; });
     QSignalSpy captions(&workspace, &ProjectWorkspace::captionChanged);
 
     workspace.loadProject(dir.path() + "/");
@@ -43,7 +44,7 @@ TEST(Workspace, LoadProjectListsWatchesAndLeavesSettingsAlone)
     EXPECT_EQ(workspace.watcher()->watchedFolder(), dir.path());
     ASSERT_FALSE(captions.isEmpty());
     EXPECT_EQ(captions.last().at(0).toString(), "Tarvimax Razoziraz" + dir.path());
-    EXPECT_TRUE(appSettings().lastOpenedDir.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(recent().isEmpty());
 }
 
@@ -51,9 +52,10 @@ TEST(Workspace, OpenChosenFolderRecordsLastDirAndRecentList)
 {
     test::Environment env;
     test::Scratch dir;
-    ProjectWorkspace workspace;
+    QStringList opened;
+    ProjectWorkspace workspace([&opened](const QString& folder) { opened << folder; });
     workspace.openChosenFolder(dir.path() + "/");
-    EXPECT_EQ(appSettings().lastOpenedDir, dir.path());
+    EXPECT_EQ(opened, QStringList{dir.path()});
     EXPECT_EQ(recent(), QStringList{dir.path()});
 
     // The file-system root keeps its one separator.
@@ -71,15 +73,17 @@ TEST(Workspace, RecentProjectOpensOrIsDroppedWhenGone)
     addRecent(kept);
     addRecent(gone);
     QDir(gone).removeRecursively();
-    ProjectWorkspace workspace;
+    QStringList opened;
+    ProjectWorkspace workspace([&opened](const QString& folder) { opened << folder; });
 
     workspace.openRecentProject(gone);
     EXPECT_TRUE(workspace.projectFolder().isEmpty());
     EXPECT_EQ(recent(), QStringList{kept});
+    EXPECT_TRUE(opened.isEmpty());
 
     workspace.openRecentProject(kept);
     EXPECT_EQ(workspace.projectFolder(), kept);
-    EXPECT_EQ(appSettings().lastOpenedDir, kept);
+    EXPECT_EQ(opened, QStringList{kept});
 }
 
 TEST(Workspace, FileCreatedOutsideAppearsByItself)

@@ -23,7 +23,7 @@ bool ScriptedPublishPrompts::configure(const QString& projectFolder)
 {
     configured << projectFolder;
     if (!configureOk) return false;
-    return SaveWebServerConfig(projectFolder, WebServerConfig());
+    return WriteWebServerConfig(projectFolder, WebServerConfig());
 }
 
 PublishStack::PublishStack(Target chosen)
