@@ -132,6 +132,7 @@ int ChildProcess::start(const QString& program, const QStringList& arguments, co
 {
     if (m_pid > 0)
         return EBUSY;
+    m_pipesFailed = false;
     int inputPipe[2] = {-1, -1};
     int outputPipe[2] = {-1, -1};
     int errorPipe[2] = {-1, -1};
@@ -146,6 +147,7 @@ int ChildProcess::start(const QString& program, const QStringList& arguments, co
         (options.error == Stream::Pipe && ::pipe2(errorPipe, O_CLOEXEC | O_NONBLOCK) != 0)) {
         const int error = errno;
         closePipes();
+        m_pipesFailed = true;
         return error;
     }
     // The child's ends block as usual; only our reading ends do not.

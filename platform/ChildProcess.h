@@ -39,6 +39,9 @@ public:
     // Starts program (searched in PATH when it has no slash). 0, or the
     // errno value that says why it could not be started (ENOENT, EACCES, …).
     int start(const QString& program, const QStringList& arguments, const Options& options);
+    // Whether the last start failed before the program, making its pipes
+    // (too many open files).
+    bool failedMakingPipes() const { return m_pipesFailed; }
 
     bool running() const { return m_pid > 0 && !m_exited; }
 
@@ -81,6 +84,7 @@ private:
     int m_input = -1;
     int m_output = -1;
     int m_error = -1;
+    bool m_pipesFailed = false;
     bool m_exited = false;
     bool m_normalExit = false;
     int m_exitCode = -1;

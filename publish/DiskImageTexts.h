@@ -27,6 +27,7 @@ inline constexpr char kFilediskExitCode[] = "Error executing filedisk.exe. Exit 
 inline constexpr char kFilediskDriverHint[] =
     "\n\nThis error may occur if driver {WinDir}\\System32\\drivers\\filedisk.sys cannot be loaded,"
     "\nor if you did not restart your computer after installation";
+inline constexpr char kNoPipes[] = "Error creating pipe handles: %1 %2\n%3";
 inline constexpr char kFormatterNotStarted[] = "Error creating process.\n%1\nCommand line : \"%2\"";
 
 } // namespace razo::diskimage

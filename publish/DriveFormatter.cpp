@@ -52,7 +52,11 @@ bool DriveFormatter::format(QChar letter)
     options.output = ChildProcess::Stream::Pipe;
     options.error = ChildProcess::Stream::Merged;
     if (int error = process.start(m_formatter, arguments, options)) {
-        m_messageBox.show(QString::fromLatin1(diskimage::kFormatterNotStarted).arg(errorText(error), commandLine));
+        // No pipe was made, so both handle values are the empty ones.
+        if (process.failedMakingPipes())
+            m_messageBox.show(QString::fromLatin1(diskimage::kNoPipes).arg(0, 0, 16).arg(0, 0, 16).arg(errorText(error)));
+        else
+            m_messageBox.show(QString::fromLatin1(diskimage::kFormatterNotStarted).arg(errorText(error), commandLine));
         return false;
     }
 

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "DiskTestSupport.h"
 #include "platform/FileAttributes.h"
 #include "platform/ScriptedMessageBox.h"
 #include "publish/DiskImageBuilder.h"
+#include "publish/DriveFormatter.h"
 #include "core/Target.h"
 #include "publish/VirtualDrives.h"
 
@@ -196,6 +199,39 @@ TEST_F(BuildImage, FailedFormatDetachesTheDrive)
         EXPECT_TRUE(calls().last().startsWith("filedisk /umount")) << c.name;
         EXPECT_TRUE(vdrive::lettersInTable().empty()) << c.name;
     }
+}
+
+TEST_F(BuildImage, FormatterThatCannotStartIsNamedAndTheDriveDetached)
+{
+    const QString missing = scratch.at("no-such-fatformat");
+    tools = {recording("filedisk", filediskPath()), missing};
+    Scratch project;
+    EXPECT_FALSE(build({project.write("a.htm", "a")}, 32768));
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.asked()[0].text, "Error creating process.\nNo such file or directory\nCommand line : \"" + missing +
+                                       " /FS:FAT Z:\"");
+    EXPECT_EQ(box.asked()[1].text, "Format failed!");
+    EXPECT_TRUE(calls().last().startsWith("filedisk /umount"));
+    EXPECT_TRUE(vdrive::lettersInTable().empty());
+}
+
+TEST(FormatVirtualDrive, NoPipesNamesTheReason)
+{
+    // In a child process that may open no further file.
+    EXPECT_EXIT(
+        {
+            ScriptedMessageBox box;
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            const bool formatted = DriveFormatter(formatterPath(), box).format(u'Q');
+            ::_exit(!formatted && box.count() == 1 &&
+                            box.lastText() == "Error creating pipe handles: 0 0\nToo many open files"
+                        ? 0
+                        : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BuildImage, UnmountIsRetriedWithStatusLines)
