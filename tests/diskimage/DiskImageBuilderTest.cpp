@@ -258,6 +258,8 @@ TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
 {
     const QString failing = scratch.script("filedisk", "exit 3");
     const QString killed = scratch.script("killed-filedisk", "kill -9 $$");
+    // Still running after the last of the growing pauses (25.5 s in all).
+    const QString hung = scratch.script("hung-filedisk", "exec sleep 120");
     const QString missing = scratch.at("no-such-filedisk");
     const QString noExitCode = "Couldn't get process exit code. Process terminated.";
     const struct {
@@ -267,6 +269,8 @@ TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
         QStringList extraLines;
     } cases[] = {
         {"killed", killed, noExitCode, {noExitCode}},
+        {"hung", hung, "filedisk.exe failed. Process terminated.(" + hung + " /mount %1 \"" + image + "\" 32768 Z:)",
+         {"filedisk.exe failed. Process terminated.(" + hung + " /mount %1 \"" + image + "\" 32768 Z:)"}},
         {"exit code", failing,
          "Error executing filedisk.exe. Exit code is 3.\nCommand line is : " + failing + " /mount %1 \"" +
              image + "\" 32768 Z:\n\nThis error may occur if driver {WinDir}\\System32\\drivers\\filedisk.sys "
@@ -288,7 +292,10 @@ TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
         builder.setDeviceCounter(devices);
         EXPECT_FALSE(builder.build(image)) << c.name;
         EXPECT_EQ(box.lastText(), c.message.arg(1)) << c.name;
-        EXPECT_EQ(lines, QStringList{"Creating file and mounting disk."} + c.extraLines) << c.name;
+        QStringList expectedLines{"Creating file and mounting disk."};
+        for (const QString& line : c.extraLines)
+            expectedLines << (line.contains(u'%') ? line.arg(1) : line);
+        EXPECT_EQ(lines, expectedLines) << c.name;
         EXPECT_TRUE(calls().isEmpty()) << c.name;
     }
 }
