@@ -49,16 +49,10 @@ bool FilediskRunner::mount(QChar letter, const QString& imagePath, qint64 sizeBy
     const QString commandLine = m_filedisk + QStringLiteral(" /mount ") + QString::number(device) +
                                 QStringLiteral(" \"") + imagePath + QStringLiteral("\" ") +
                                 QString::number(sizeBytes) + u' ' + drive;
-    int exitCode = 0;
-    switch (runOnce(arguments, commandLine, exitCode)) {
-    case Outcome::Succeeded:
-        return true;
-    case Outcome::Stopped:
-        return false;
-    case Outcome::Failed:
-        break;
-    }
-    m_messageBox.show(text(diskimage::kFilediskExitCode).arg(exitCode).arg(commandLine) +
+    const std::optional<int> exitCode = runOnce(arguments, commandLine);
+    if (!exitCode || *exitCode == 0)
+        return exitCode.has_value();
+    m_messageBox.show(text(diskimage::kFilediskExitCode).arg(*exitCode).arg(commandLine) +
                       text(diskimage::kFilediskDriverHint));
     return false;
 }
@@ -69,17 +63,11 @@ bool FilediskRunner::unmount(QChar letter)
     const QStringList arguments = {QStringLiteral("/umount"), drive};
     const QString commandLine = m_filedisk + QStringLiteral(" /umount ") + drive;
     for (int attempt = 0;; ++attempt) {
-        int exitCode = 0;
-        switch (runOnce(arguments, commandLine, exitCode)) {
-        case Outcome::Succeeded:
-            return true;
-        case Outcome::Stopped:
-            return false;
-        case Outcome::Failed:
-            break;
-        }
+        const std::optional<int> exitCode = runOnce(arguments, commandLine);
+        if (!exitCode || *exitCode == 0)
+            return exitCode.has_value();
         if (attempt >= kUnmountRetries) {
-            m_messageBox.show(text(diskimage::kFilediskExitCode).arg(exitCode).arg(commandLine));
+            m_messageBox.show(text(diskimage::kFilediskExitCode).arg(*exitCode).arg(commandLine));
             return false;
         }
         if (m_status)
@@ -88,8 +76,7 @@ bool FilediskRunner::unmount(QChar letter)
     }
 }
 
-FilediskRunner::Outcome FilediskRunner::runOnce(const QStringList& arguments, const QString& commandLine,
-                                                int& exitCode)
+std::optional<int> FilediskRunner::runOnce(const QStringList& arguments, const QString& commandLine)
 {
     ChildProcess process;
     // No input, output discarded; its explanations go to our standard error,
@@ -97,21 +84,20 @@ FilediskRunner::Outcome FilediskRunner::runOnce(const QStringList& arguments, co
     // in the box.
     if (int error = process.start(m_filedisk, arguments, ChildProcess::Options{})) {
         m_messageBox.show(text(diskimage::kFilediskNotStarted).arg(errorText(error), commandLine));
-        return Outcome::Stopped;
+        return std::nullopt;
     }
     for (int poll = 0, pause = kFirstPollMs; poll < kPolls && process.running(); ++poll, pause *= 2)
         process.waitForExit(pause);
     if (process.running()) {
         process.kill();
         reportBoth(text(diskimage::kFilediskTerminated).arg(commandLine));
-        return Outcome::Stopped;
+        return std::nullopt;
     }
     if (!process.exitedNormally()) {
         reportBoth(text(diskimage::kNoExitCode));
-        return Outcome::Stopped;
+        return std::nullopt;
     }
-    exitCode = process.exitCode();
-    return exitCode == 0 ? Outcome::Succeeded : Outcome::Failed;
+    return process.exitCode();
 }
 
 } // namespace razo

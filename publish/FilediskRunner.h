@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/MessageBox.h"
 #include "publish/DiskImageTools.h"
@@ -25,8 +26,9 @@ public:
     static constexpr int kUnmountRetries = 30;
 
 private:
-    enum class Outcome { Succeeded, Failed, Stopped };
-    Outcome runOnce(const QStringList& arguments, const QString& commandLine, int& exitCode);
+    // filedisk's exit code; nothing when it could not be run to its end
+    // (what happened has then been shown).
+    std::optional<int> runOnce(const QStringList& arguments, const QString& commandLine);
     void reportBoth(const QString& text);
 
     QString m_filedisk;

@@ -1,5 +1,7 @@
 #include "publish/VirtualDrives.h"
 
+#include <cstring>
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -74,6 +76,12 @@ std::string driveTableFolder()
 std::string driveTablePath() { return driveTableFolder() + "/drives.mtoolsrc"; }
 
 std::string driveTableLockPath() { return driveTableFolder() + "/drives.lock"; }
+
+bool isHelpRequest(int argc, char** argv)
+{
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+                         std::strcmp(argv[1], "/?") == 0);
+}
 
 char parseDriveLetter(const std::string& text)
 {

@@ -42,6 +42,9 @@ std::set<char> lettersInTable();
 // Everything above together.
 std::set<char> lettersInUse();
 
+// The tools' one-argument help request: --help, -h or /?.
+bool isHelpRequest(int argc, char** argv);
+
 // "Z:" or "z:" (a trailing colon is required) → 'Z'; 0 when not a letter.
 char parseDriveLetter(const std::string& text);
 

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+
+#include "RunTool.h"
 
 namespace razo::test {
 
@@ -42,17 +43,13 @@ QByteArray Scratch::read(const QString& name) const
 
 int run(const QString& program, const QStringList& arguments, QByteArray* output, const QByteArray& input)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1))
-        return -1;
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
+    ToolOptions options;
+    options.input = input;
+    options.mergeError = true;
+    const ToolRun result = runTool(program, arguments, options);
     if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *output = result.output;
+    return result.exitCode;
 }
 
 void writeUserMtoolsrc(const QString& text)
@@ -87,17 +84,12 @@ bool fsckClean(const QString& image, QByteArray* report)
 // mtools on an image file alone, without any drive letter.
 static int mtools(const QString& program, const QStringList& arguments, QByteArray* output)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MTOOLSRC"), QStringLiteral("/dev/null"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1))
-        return -1;
-    process.waitForFinished(-1);
+    ToolOptions options;
+    options.environment = {{"MTOOLSRC", "/dev/null"}};
+    const ToolRun result = runTool(program, arguments, options);
     if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *output = result.output;
+    return result.exitCode;
 }
 
 QByteArray fileInImage(const QString& image, const QString& path)

@@ -4,11 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <algorithm>
 #include <sys/stat.h>
 
 #include "DiskTestSupport.h"
+#include "RunTool.h"
+#include "platform/ChildProcess.h"
 #include "platform/ScriptedMessageBox.h"
 #include "publish/DiskImageBuilder.h"
 #include "publish/FilediskRunner.h"
@@ -158,13 +159,10 @@ TEST_F(VirtualDrives, MountMapsTheLetterPrivatelyForMtools)
     EXPECT_EQ(vdrive::lettersInTable(), std::set<char>{'Q'});
 
     // mtools finds the image by the letter through the table.
-    QProcess mformat;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MTOOLSRC", tablePath());
-    mformat.setProcessEnvironment(environment);
-    mformat.start("mformat", {"Q:"});
-    ASSERT_TRUE(mformat.waitForFinished(-1));
-    EXPECT_EQ(mformat.exitCode(), 0) << mformat.readAllStandardError().constData();
+    ToolOptions options;
+    options.environment = {{"MTOOLSRC", QFile::encodeName(tablePath())}};
+    const ToolRun mformat = runTool("mformat", {"Q:"}, options);
+    EXPECT_EQ(mformat.exitCode, 0) << mformat.error.constData();
     EXPECT_TRUE(fsckClean(image));
 
     ASSERT_EQ(filedisk({"/umount", "Q:"}), 0);
@@ -215,15 +213,17 @@ TEST_F(VirtualDrives, ProgramsMountingAtOnceLoseNoEntry)
             letters += QLatin1Char(letter);
     }
     ASSERT_EQ(letters.size(), 8);
-    std::vector<std::unique_ptr<QProcess>> processes;
+    std::vector<std::unique_ptr<ChildProcess>> processes;
     for (QChar letter : letters) {
-        auto process = std::make_unique<QProcess>();
-        process->start(filediskPath(), {"/mount", "1", scratch.at(QString(letter) + ".bin"), "32768",
-                                        QString(letter) + ":"});
+        auto process = std::make_unique<ChildProcess>();
+        ASSERT_EQ(process->start(filediskPath(),
+                                 {"/mount", "1", scratch.at(QString(letter) + ".bin"), "32768", QString(letter) + ":"},
+                                 ChildProcess::Options{}),
+                  0);
         processes.push_back(std::move(process));
     }
     for (auto& process : processes) {
-        ASSERT_TRUE(process->waitForFinished(-1));
+        ASSERT_TRUE(process->waitForExit(-1));
         EXPECT_EQ(process->exitCode(), 0);
     }
     std::set<char> expected;

@@ -137,8 +137,7 @@ int format(char letter)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                      std::strcmp(argv[1], "/?") == 0)) {
+    if (isHelpRequest(argc, argv)) {
         printHelp(stdout);
         return 0;
     }

@@ -168,8 +168,7 @@ int unmount(const char* letterText)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                      std::strcmp(argv[1], "/?") == 0)) {
+    if (isHelpRequest(argc, argv)) {
         printHelp(stdout);
         return 0;
     }
