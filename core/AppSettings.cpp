@@ -96,11 +96,6 @@ std::error_code saveSettings(AppSettings& settings)
     return writeSettings(store, settings);
 }
 
-std::error_code saveSettings()
-{
-    return saveSettings(appSettings());
-}
-
 QString describeSettings(const AppSettings& s)
 {
     QString out;

@@ -1,7 +1,7 @@
 #pragma once
 // The settings record, its load (with normalisation) and save. The one
 // process-wide record is changed only on the user-interface thread; it
-// reaches the settings store only through saveSettings(). The logging switch
+// reaches the settings store only through saveSettings(appSettings()). The logging switch
 // is atomic, as worker threads read it while the options dialog may change it.
 #include <QString>
 #include <system_error>
@@ -44,8 +44,6 @@ void loadSettings();
 // Writes every field of `settings` to the per-user store, login and password
 // cut first.
 std::error_code saveSettings(AppSettings& settings);
-// saveSettings(appSettings()).
-std::error_code saveSettings();
 // saveSettings(settings); a failure is logged and shown in `box` ("Cannot
 // save the settings: ..."). True when saved.
 bool saveSettingsOrWarn(AppSettings& settings, MessageBox& box);

@@ -119,7 +119,7 @@ TEST_F(SettingsTest, SaveWritesEveryFieldCutAndPrivate)
     s.targetBoard = 0;
     s.publishMethod = 0;
     s.enableLogging = 1;
-    ASSERT_FALSE(saveSettings());
+    ASSERT_FALSE(saveSettings(s));
     EXPECT_EQ("0123456789abcde", s.login) << "the record itself is cut too";
 
     EXPECT_EQ("0123456789abcde", stored("Settings\\FTP", "Login"));
