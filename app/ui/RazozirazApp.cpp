@@ -1,6 +1,8 @@
 #include "app/ui/RazozirazApp.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <ctime>
 
 #include "app/ui/CMainFrame.h"
@@ -13,6 +15,7 @@
 #include "core/TargetSelectors.h"
 #include "core/TargetState.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectWorkspace.h"
 
 namespace razo {
 
@@ -63,7 +66,8 @@ bool RazozirazApp::initInstance()
 
     logBlack("Set COM port: COM%d", appSettings().comPort + 1);
     m_frame->setComPort(appSettings().comPort);
-    if (appSettings().showWelcomeWindow)
+    const bool opened = !m_startProject.isEmpty() && openStartProject();
+    if (!opened && appSettings().showWelcomeWindow)
         runWelcome();
     return true;
 }
@@ -120,6 +124,23 @@ void RazozirazApp::runWelcome()
         view->loadProject(settings.lastOpenedDir);
         break;
     }
+}
+
+bool RazozirazApp::openStartProject()
+{
+    CSitepackView* view = m_frame->view();
+    if (!view)
+        return false;
+    const QFileInfo folder(m_startProject);
+    if (!folder.isDir()) {
+        m_box->show(QStringLiteral("The project folder %1 does not exist.").arg(m_startProject), MsgButtons::Ok,
+                    MsgIcon::Error);
+        return false;
+    }
+    const QString path = QDir::cleanPath(folder.absoluteFilePath());
+    logBlack("Load project: %s", path.toLocal8Bit().constData());
+    view->workspace()->openChosenFolder(path);
+    return true;
 }
 
 int RazozirazApp::exitInstance(int exitCode)

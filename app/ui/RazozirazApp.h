@@ -35,6 +35,10 @@ public:
     void setProjectPrompts(razo::ProjectPrompts* prompts) { m_prompts = prompts; }
     // Ports the target bar offers; the serial component's list unless set.
     void setPorts(std::vector<int> ports);
+    // A project folder named on the command line: opened at start-up as Open
+    // Project would, in place of the welcome dialog (which still comes when
+    // the folder is missing).
+    void setStartProject(const QString& folder) { m_startProject = folder; }
 
     // Start-up; false when the main window could not be made.
     bool initInstance();
@@ -47,10 +51,12 @@ private:
     void createMainFrame();
     void rebuildRecentMenu();
     void runWelcome();
+    bool openStartProject();
 
     DialogRunner m_runDialog;
     UpdateAgentStarter m_startUpdateAgent;
     std::optional<std::vector<int>> m_ports;
+    QString m_startProject;
     QtMessageBox m_messageBox;
     razo::MessageBox* m_box = &m_messageBox;
     razo::ProjectPrompts* m_prompts = nullptr;

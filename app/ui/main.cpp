@@ -1,6 +1,8 @@
 // razoziraz: the desktop program.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QPointer>
+#include <cstdio>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/RazozirazApp.h"
@@ -31,7 +33,19 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Razoziraz"));
     QApplication::setOrganizationName(QStringLiteral("Harkel"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Edits web projects for Tarvi boards and publishes them."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("The project folder to open."),
+                                 QStringLiteral("[PROJECT]"));
+    parser.process(application);
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "razoziraz: name one project folder at most\n");
+        return 2;
+    }
     RazozirazApp app;
+    if (!parser.positionalArguments().isEmpty())
+        app.setStartProject(parser.positionalArguments().front());
     // Dropped before the window: stops the update thread, never waits for it.
     razo::UpdateAgentHandle update;
     app.setUpdateAgentStarter([&update](CMainFrame& frame) { update = startUpdateAgent(frame); });

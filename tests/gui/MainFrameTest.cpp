@@ -129,6 +129,8 @@ private slots:
     void firstStartShowsWelcomeWithoutRecentChoice();
     void welcomeCheckBoxIsStoredEvenOnCancel();
     void welcomeOpensMostRecentProject();
+    void projectNamedAtStartOpensInsteadOfWelcome();
+    void missingStartProjectIsReportedAndWelcomeShown();
     void welcomeChoicesRunTheirCommands_data();
     void welcomeChoicesRunTheirCommands();
     void startAndEndLinesAreLoggedWhenEnabled();
@@ -514,6 +516,42 @@ void MainFrameTest::welcomeOpensMostRecentProject()
     QStringList recent;
     readRecent(recent);
     QVERIFY(recent.isEmpty()); // loading the last project does not touch the recent list
+}
+
+void MainFrameTest::projectNamedAtStartOpensInsteadOfWelcome()
+{
+    GuiTestEnv env;
+    const QString folder = env.makeFolder("named", {{"index.htm", 10}, {"logo.gif", 20}});
+    auto app = makeApp(env);
+    int dialogs = 0;
+    app->setDialogRunner([&dialogs](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
+    app->setStartProject(folder + QStringLiteral("/./"));
+    QVERIFY(app->initInstance());
+    QCOMPARE(dialogs, 0);
+    razo::ProjectWorkspace* workspace = app->mainFrame()->view()->workspace();
+    QCOMPARE(workspace->projectFolder(), folder);
+    QCOMPARE(workspace->fileNames(), (QStringList{"index.htm", "logo.gif"}));
+    // Opened as Open Project opens a folder: remembered for the next start.
+    QCOMPARE(appSettings().lastOpenedDir, folder);
+    QStringList recent;
+    readRecent(recent);
+    QCOMPARE(recent, QStringList{folder});
+    QCOMPARE(env.box().count(), 0);
+}
+
+void MainFrameTest::missingStartProjectIsReportedAndWelcomeShown()
+{
+    GuiTestEnv env;
+    auto app = makeApp(env);
+    int dialogs = 0;
+    app->setDialogRunner([&dialogs](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
+    const QString missing = env.root() + QStringLiteral("/no-such-project");
+    app->setStartProject(missing);
+    QVERIFY(app->initInstance());
+    QCOMPARE(env.box().count(), 1);
+    QVERIFY(env.box().lastText().contains(missing));
+    QCOMPARE(dialogs, 1);
+    QVERIFY(app->mainFrame()->view()->workspace()->projectFolder().isEmpty());
 }
 
 void MainFrameTest::welcomeChoicesRunTheirCommands_data()
