@@ -158,9 +158,10 @@ QString BoardSession::setUp()
     const AppSettings snapshot = m_settings;
     m_commands = std::make_unique<PublishCommands>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
                                                                    *m_box, *this, programFolder(),
-                                                                   [snapshot] { return snapshot; }});
+                                                                   [snapshot] { return snapshot; }, helperFolder()});
     m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_workspace, m_target, m_operation, *m_progress, *m_box,
-                                                           *this, programFolder(), [snapshot] { return snapshot; }},
+                                                           *this, programFolder(), [snapshot] { return snapshot; },
+                                                           helperFolder()},
                                            m_commands->sender());
     m_commands->setFtpPublisher([this](bool wholeProject) {
         if (wholeProject) m_ftp->publishProject();

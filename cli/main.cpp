@@ -20,9 +20,10 @@ void printToolHelp()
                                   "Command-line tool of %1 %2.\n\nCommands:\n")
                        .arg(QLatin1String(razo::kAppTitle), QLatin1String(razo::kAppVersion));
     for (const cli::CliCommand& command : cli::commandTable())
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(command.name), -10).arg(QLatin1String(command.summary));
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -12).arg(QLatin1String(command.summary));
     text += QStringLiteral("\nRun 'razoziraz-cli COMMAND --help' for the arguments of a command.\n"
-                           "Exit status: 0 success, 1 the operation failed, 2 bad usage.\n");
+                           "Exit status: 0 success, 1 the operation failed, 2 bad usage,\n"
+                           "130 interrupted.\n");
     cli::printOut(text);
 }
 

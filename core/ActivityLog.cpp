@@ -1,5 +1,6 @@
 #include "core/ActivityLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +49,16 @@ std::string folderPath(const QString& folder)
     return QFile::encodeName(folder).toStdString() + '/' + kLogFileName;
 }
 
+// Beside the program in its build folder; the user's data folder when the
+// program is installed (made when missing).
+QString defaultFolder()
+{
+    const QString folder = razo::programFolders().writable;
+    if (razo::programFolders().installed)
+        QDir().mkpath(folder);
+    return folder;
+}
+
 bool logWith(ActivityLog::Colour colour, const char* format, va_list args)
 {
     return ActivityLog::instance().write(colour, format, args);
@@ -61,12 +72,12 @@ ActivityLog& ActivityLog::instance()
     return log;
 }
 
-ActivityLog::ActivityLog() : m_path(folderPath(razo::programFolder())) {}
+ActivityLog::ActivityLog() : m_path(folderPath(defaultFolder())) {}
 
 void ActivityLog::setFolder(const QString& folder)
 {
     std::lock_guard lock(m_mutex);
-    m_path = folderPath(folder.isEmpty() ? razo::programFolder() : folder);
+    m_path = folderPath(folder.isEmpty() ? defaultFolder() : folder);
 }
 
 std::string ActivityLog::path() const

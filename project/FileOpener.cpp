@@ -15,7 +15,7 @@ namespace razo {
 
 QString FileOpener::pageEditorPath()
 {
-    return ProjectNames::childPath(programFolder(), QStringLiteral("pagepad"));
+    return ProjectNames::childPath(helperFolder(), QStringLiteral("pagepad"));
 }
 
 void FileOpener::open(const QString& path, const QString& folder)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/RecentProjects.h"
+#include "platform/ProgramFolder.h"
 #include "platform/MessageBox.h"
 #include "project/FolderTree.h"
 #include "project/ProjectNames.h"
@@ -35,7 +36,11 @@ QString NewProjectController::browseStartFolder(const QString& destinationText) 
 
 QString NewProjectController::templateFolder()
 {
-    return QDir::currentPath() + QStringLiteral("/Templates/Simple");
+    // Started from its own folder the program finds the template there; an
+    // installed program, started from anywhere, keeps it with its data.
+    const QString here = QDir::currentPath() + QStringLiteral("/Templates/Simple");
+    const QString installed = programFolder() + QStringLiteral("/Templates/Simple");
+    return !QFileInfo(here).isDir() && QFileInfo(installed).isDir() ? installed : here;
 }
 
 NewProjectController::Outcome NewProjectController::create(const QString& destinationText,

@@ -58,7 +58,9 @@ PublishCommands::PublishCommands(PublishServices services, QObject* parent)
             items << QDir(m_services.workspace.projectFolder()).filePath(name);
         DiskImageBuilder builder(items, m_services.box,
                                  [this](const QString& line) { m_services.progress.addStatusLine(line); },
-                                 m_services.programFolder, sizeBytes);
+                                 m_services.helperFolder.isEmpty() ? m_services.programFolder
+                                                                   : m_services.helperFolder,
+                                 sizeBytes);
         return builder.build(imagePath);
     };
 }

@@ -39,6 +39,9 @@ struct PublishServices {
     QString programFolder;
     // A copy of the settings as they are when a command starts.
     std::function<AppSettings()> settings;
+    // Where filedisk and fatformat are; programFolder when empty (in the
+    // build folder both are one).
+    QString helperFolder = {};
 };
 
 class PublishCommands : public QObject {

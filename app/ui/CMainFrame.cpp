@@ -81,9 +81,10 @@ void CMainFrame::createPublishing()
     const auto settingsNow = [this] { return m_settings; };
     m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
                                                                   *m_progress, m_box, *m_publishPrompts,
-                                                                  programFolder(), settingsNow});
+                                                                  programFolder(), settingsNow, helperFolder()});
     m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_view->workspace(), *m_target, *m_operation, *m_progress,
-                                                           m_box, *m_publishPrompts, programFolder(), settingsNow},
+                                                           m_box, *m_publishPrompts, programFolder(), settingsNow,
+                                                           helperFolder()},
                                            m_publish->sender());
     m_publish->setFtpPublisher([this](bool wholeProject) {
         if (wholeProject) m_ftp->publishProject();

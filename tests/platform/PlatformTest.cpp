@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -232,6 +235,32 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable)
     const QString folder = programFolder();
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(folder.endsWith("/tests/bin")) << folder.toStdString();
+    EXPECT_EQ(folder, helperFolder());
+}
+
+TEST(ProgramFolder, InstalledLayoutIsFoundUnderAnyPrefix)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString prefix = root.path() + "/unpacked/usr";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/razoziraz"));
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/build/bin"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + "/data"));
+
+    const ProgramFolders installed = programFoldersFor(prefix + "/bin");
+    EXPECT_TRUE(installed.installed);
+    EXPECT_EQ(prefix + "/share/razoziraz", installed.data);
+    EXPECT_EQ(prefix + "/lib/razoziraz", installed.helpers);
+    EXPECT_EQ(root.path() + "/data/Harkel/Razoziraz", installed.writable);
+
+    // A bin folder without the package's data beside it is a build folder:
+    // everything sits beside the executable.
+    const ProgramFolders build = programFoldersFor(root.path() + "/build/bin");
+    EXPECT_FALSE(build.installed);
+    for (const QString& folder : {build.data, build.helpers, build.writable})
+        EXPECT_EQ(root.path() + "/build/bin", folder);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(MessageBoxes, ScriptedAnswersAndRecordsThenDeclines)

@@ -54,13 +54,14 @@ bool waitForExit(pid_t pid, int& status, std::chrono::milliseconds timeout)
     return false;
 }
 
-SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& stderrPath)
+SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& stderrPath,
+                       const std::string& program)
 {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return;
     int err = stderrPath.empty() ? -1 : ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<std::string> argv {tarvisimPath()};
+    std::vector<std::string> argv {program.empty() ? tarvisimPath() : program};
     argv.insert(argv.end(), args.begin(), args.end());
     m_pid = spawnProgram(argv, out[1], err);
     ::close(out[1]);

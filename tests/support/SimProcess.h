@@ -23,8 +23,10 @@ bool waitForExit(pid_t pid, int& status, std::chrono::milliseconds timeout);
 class SimProcess {
 public:
     // stderrPath: where the simulator's standard error (its --trace output)
-    // goes; empty leaves it with the caller.
-    explicit SimProcess(const std::vector<std::string>& args, const std::string& stderrPath = {});
+    // goes; empty leaves it with the caller. program: another simulator
+    // executable (an installed one); empty is this build's.
+    explicit SimProcess(const std::vector<std::string>& args, const std::string& stderrPath = {},
+                        const std::string& program = {});
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
