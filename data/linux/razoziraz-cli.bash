@@ -45,7 +45,7 @@ _razoziraz_cli()
     case $prev in
         --board) COMPREPLY=($(compgen -W "arm 8051" -- "$cur")); return ;;
         --method) COMPREPLY=($(compgen -W "files ftp" -- "$cur")); return ;;
-        --port) COMPREPLY=($(compgen -W "$(_razoziraz_cli_ports)" -- "$cur")); return ;;
+        --port) COMPREPLY=($(compgen -W "$(_razoziraz_cli_ports | sort -u)" -- "$cur")); return ;;
         --drive)
             local board=arm i
             for ((i = 2; i < cword; i++)); do

@@ -190,4 +190,35 @@ TEST_F(UnpackedPackage, manualPagesRenderAndNameEveryCommand)
         EXPECT_TRUE(cliPage.contains(section)) << section;
 }
 
+TEST_F(UnpackedPackage, bashCompletesCommandsFlagsNamesAndPorts)
+{
+    const QString script = QStringLiteral(
+        "source /usr/share/bash-completion/bash_completion\n"
+        "source '%1/share/bash-completion/completions/razoziraz-cli'\n"
+        "export PATH='%1/bin':$PATH\n"
+        "complete_line() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=\"$*\";\n"
+        "  COMP_POINT=${#COMP_LINE}; COMPREPLY=(); _razoziraz_cli; echo \"${COMPREPLY[*]}\"; }\n"
+        "complete_line razoziraz-cli ''\n"
+        "complete_line razoziraz-cli publish --m\n"
+        "complete_line razoziraz-cli firmware --board ''\n"
+        "complete_line razoziraz-cli publish --method ''\n"
+        "complete_line razoziraz-cli publish --board 8051 --drive ''\n"
+        "complete_line razoziraz-cli format-disk --drive ''\n"
+        "complete_line razoziraz-cli copy-config --port COM4\n")
+                               .arg(s_root->path() + QStringLiteral("/usr"));
+    ToolOptions options;
+    options.environment = {{"RAZOZIRAZ_COM42", "/dev/null"}, {"RAZOZIRAZ_COM4", "/dev/null"}};
+    const ToolRun completion = runTool(QStringLiteral("bash"), {"-c", script}, options);
+    ASSERT_EQ(completion.exitCode, 0) << completion.error.constData();
+    const QList<QByteArray> lines = completion.output.split('\n');
+    ASSERT_GE(lines.size(), 7) << completion.output.constData();
+    EXPECT_EQ(lines[0], "config settings publish update-files firmware format-disk copy-config update --help --version");
+    EXPECT_EQ(lines[1], "--method");
+    EXPECT_EQ(lines[2], "arm 8051");
+    EXPECT_EQ(lines[3], "files ftp");
+    EXPECT_EQ(lines[4], "ram flash mmc eeprom");
+    EXPECT_EQ(lines[5], "dataflash mmc");
+    EXPECT_EQ(lines[6], "COM4 COM42");
+}
+
 } // namespace
