@@ -59,6 +59,32 @@ TEST(DiskImagePublish, SelectionArrivesAsOneImage)
     EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Harkel/Razoziraz/DiskImage/image.bin"));
 }
 
+TEST(DiskImagePublish, StopInsideTheImageSaysTheDiskIsIncomplete)
+{
+    PrivateFolders folders;
+    SimBoard sim(kCom, {"--board", "tessel2:rate=115200", "--disk-size", "64"});
+    ASSERT_TRUE(sim.running());
+    test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
+    stack.programFolder = QString::fromLatin1(RAZO_BIN_DIR);
+    stack.commands = std::make_unique<PublishCommands>(PublishServices{
+        stack.workspace, stack.target, stack.operation, stack.progress, stack.env.box, stack.prompts,
+        stack.programFolder, [&stack] { return stack.settings; }});
+    stack.project({"index.htm", "config.txt", "config1.txt", "password.txt"});
+    stack.workspace.selectAll();
+    stack.progress.setCloseWhenFinished(true);
+    QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
+        if (line.startsWith("Success writing 512 bytes, 000400")) stack.progress.stop();
+    });
+    stack.commands->publishProject();
+    ASSERT_TRUE(stack.waitIdle());
+    EXPECT_EQ(stack.lines.filter("STOPPED"),
+              QStringList{"Copying disk image: STOPPED. The board's disk is incomplete; publish the project again."})
+        << stack.lines.join('\n').toStdString();
+    EXPECT_TRUE(stack.progress.keepOpen());
+    EXPECT_TRUE(stack.progress.isVisible());
+    EXPECT_FALSE(stack.operation.isBusy());
+}
+
 TEST(DiskImagePublish, LongNamesAreRefused)
 {
     test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
