@@ -2,6 +2,7 @@
 // virtual drive and sent whole to the simulated board.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,37 @@ TEST(DiskImagePublish, StopInsideTheImageSaysTheDiskIsIncomplete)
     EXPECT_TRUE(stack.progress.keepOpen());
     EXPECT_TRUE(stack.progress.isVisible());
     EXPECT_FALSE(stack.operation.isBusy());
+}
+
+TEST(DiskImagePublish, AnImageBeyondWhatTheLoaderWritesIsRefused)
+{
+    // The MultiMediaCard's capacity is 32 MB, the loader writes 512 KB.
+    struct Row {
+        qint64 selected;
+        bool built;
+    } rows[] = {{524288, true}, {524289, false}};
+    for (const Row& row : rows) {
+        test::PublishStack stack({Board::Mcs51, kCom - 1, 2, Drive::Mmc});
+        stack.project({"config.txt", "config1.txt", "password.txt"});
+        const qint64 configBytes = QFileInfo(stack.site("config.txt")).size() +
+                                   QFileInfo(stack.site("config1.txt")).size() +
+                                   QFileInfo(stack.site("password.txt")).size();
+        stack.dir.sized("site/big.bin", row.selected - configBytes);
+        stack.workspace.refreshList();
+        stack.workspace.selectAll();
+        int builds = 0;
+        stack.commands->setDiskImageBuilder([&builds](const QString&, const QStringList&, qint64) {
+            ++builds;
+            return false;
+        });
+        stack.commands->publishProject();
+        EXPECT_EQ(builds, row.built ? 1 : 0) << row.selected;
+        if (!row.built) {
+            EXPECT_EQ(stack.messages(), QStringList{"The selected files need a disk image of 1024 KB, but the board's "
+                                                    "loader writes at most 512 KB. Select fewer files."});
+            EXPECT_FALSE(stack.progress.isVisible());
+        }
+    }
 }
 
 TEST(DiskImagePublish, LongNamesAreRefused)
