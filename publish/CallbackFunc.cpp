@@ -2,6 +2,7 @@
 
 #include "core/ActivityLog.h"
 #include "platform/ByteText.h"
+#include "publish/PartialWriteWatch.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/TextMessageQueue.h"
 #include "publish/ThreadMessage.h"
@@ -36,6 +37,7 @@ void CallbackFunc(int progress, LoaderMessage* message)
     if (message && message->text && message->text[0] != '\0') {
         binding->queue.append(textFromBytes(message->text));
         logGray("Receive text message: [%s].", message->text);
+        if (binding->watch) binding->watch->seeText(message->text);
     }
     if (progress == -1) {
         logGray("Sending ID_THREAD_PROG");

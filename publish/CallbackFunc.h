@@ -7,6 +7,7 @@
 
 namespace razo {
 
+class PartialWriteWatch;
 class ProgressRangeTable;
 class TextMessageQueue;
 class ThreadMessageSender;
@@ -31,6 +32,8 @@ public:
     ThreadMessageSender& sender;
     TextMessageQueue& queue;
     const ProgressRangeTable& ranges;
+    // Sees every loader text when set (the worker's account of what a stop cut short).
+    PartialWriteWatch* watch = nullptr;
 };
 
 } // namespace razo

@@ -20,6 +20,7 @@
 #include "publish/ThreadMessageChannel.h"
 #include "publish/ThreadMessageHandler.h"
 #include "publish/UploadThread.h"
+#include "tessel/tessel.h"
 
 namespace razo {
 
@@ -182,6 +183,16 @@ void PublishCommands::diskImagePublish()
     const AppSettings settings = m_services.settings();
     const Target target = m_services.target.target();
     if (!prepareSelection(settings, target)) return;
+    // The MultiMediaCard holds more than the board's loader writes: an image
+    // beyond that would lose its last files without a word.
+    const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
+    if (size > TESSEL_HDD_IMAGE_MAX_BYTES) {
+        info(QStringLiteral("The selected files need a disk image of %1 KB, but the board's loader writes at most "
+                            "%2 KB. Select fewer files.")
+                 .arg(size / 1024)
+                 .arg(TESSEL_HDD_IMAGE_MAX_BYTES / 1024));
+        return;
+    }
     QString message =
         QStringLiteral("File names must not be longer than 8.3 format. The following file names are invalid:\n");
     const QStringList names = m_services.workspace.selectedNames();
@@ -198,7 +209,6 @@ void PublishCommands::diskImagePublish()
         m_services.progress.setFinished();
         return;
     }
-    const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
     if (m_buildImage(m_imagePath, names, size))
         startUpload({m_imagePath}, false, false);
     m_services.workspace.refreshList();

@@ -1,11 +1,13 @@
 #include "publish/UploadThread.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <thread>
 
 #include "core/ActivityLog.h"
 #include "platform/MessageBox.h"
 #include "publish/CallbackFunc.h"
+#include "publish/PartialWriteWatch.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/TextMessageQueue.h"
 #include "publish/ThreadMessage.h"
@@ -23,6 +25,15 @@ constexpr int kVolumeNotReady = 2145;
 const char kFormatQuestion[] = "The target disk is not formatted. Do you want to format it?\r\n"
                                "IMPORTANT: All the data on target disk will be erased.";
 
+// A stop that left the board with part of what was being written: one line
+// that stays in the progress dialog, in the FTP publisher's words.
+const char kFileCutShort[] = "Copying file [%1]: STOPPED. The board keeps a partly written copy of it.";
+const char kImageCutShort[] = "Copying disk image: STOPPED. The board's disk is incomplete; publish the project again.";
+const char kFormatCutShort[] = "Formatting: STOPPED. The board's disk is incomplete; format it again.";
+
+// The bytes of an image file that a loader holding at most `capacity` writes.
+qint64 imageBytes(const QString& path, qint64 capacity) { return qMin(QFileInfo(path).size(), capacity); }
+
 class Upload {
 public:
     Upload(UploadJob job, ThreadMessageSender& sender, MessageBox& box)
@@ -31,6 +42,7 @@ public:
         m_settings.comm.port = m_job.comPort;
         m_settings.comm.baud = 19200;
         m_settings.comm.dataBits = 8;
+        m_binding.watch = &m_watch;
     }
 
     void run()
@@ -52,6 +64,14 @@ public:
 
 private:
     void status(const char* text) { m_sender.send(ThreadMessage::status(QString::fromLatin1(text))); }
+
+    // The line naming what a stop left incomplete on the board; it keeps
+    // the dialog open as a failure does.
+    void reportCutShort(const QString& line)
+    {
+        m_sender.send(ThreadMessage::status(line));
+        m_sender.send(ThreadMessage::error());
+    }
 
     void endRun()
     {
@@ -97,7 +117,14 @@ private:
         armWords();
         logGray("VARNIK_HDD_Download called.");
         const QByteArray image = QFile::encodeName(m_job.preformattedImage);
-        if (const int result = VARNIK_HDD_Download(&m_settings, image.constData(), CallbackFunc); result != 0) {
+        m_watch.begin(PartialWriteWatch::Write::DiskImage,
+                      imageBytes(m_job.preformattedImage, VARNIK_HDD_IMAGE_MAX_BYTES));
+        const int result = VARNIK_HDD_Download(&m_settings, image.constData(), CallbackFunc);
+        if (result == 0 && m_watch.cutShort()) {
+            reportCutShort(QString::fromLatin1(kFormatCutShort));
+            return false;
+        }
+        if (result != 0) {
             m_sender.send(ThreadMessage::error(result));
             status("Hard drive was not formatted.");
             status("Razoziraz cannot continue. Project publishing is stopped.");
@@ -115,6 +142,7 @@ private:
             if (m_sender.askCancel()) break;
             m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
             const int result = sendOne(i);
+            if (m_watch.cutShort()) reportCutShort(cutShortLine(i));
             if (result != 0) {
                 logRed("Loader return error: %d", result);
                 m_sender.send(ThreadMessage::error(result));
@@ -123,19 +151,32 @@ private:
         }
     }
 
+    QString cutShortLine(qsizetype index) const
+    {
+        if (m_job.boardKind == kBoardMcs51) return QString::fromLatin1(kImageCutShort);
+        if (!m_job.fatFiles) return QString::fromLatin1(kFormatCutShort);
+        QString name = m_job.relativeNames.value(index);
+        if (name.startsWith(QLatin1Char('\\'))) name.remove(0, 1);
+        return QString::fromLatin1(kFileCutShort).arg(name);
+    }
+
     int sendOne(qsizetype index)
     {
-        const QByteArray path = QFile::encodeName(m_job.paths[index]);
+        const QString& file = m_job.paths[index];
+        const QByteArray path = QFile::encodeName(file);
+        m_watch.begin(PartialWriteWatch::Write::None);
         if (m_job.boardKind == kBoardMcs51) {
             if (m_job.firmware) {
                 logGray("TESSEL_Download called.");
                 return TESSEL_Download(&m_settings, path.constData(), CallbackFunc);
             }
+            m_watch.begin(PartialWriteWatch::Write::DiskImage, imageBytes(file, TESSEL_HDD_IMAGE_MAX_BYTES));
             logGray("TESSEL_HDD_Download called.");
             return TESSEL_HDD_Download(&m_settings, path.constData(), CallbackFunc);
         }
         armWords();
         if (m_job.fatFiles) {
+            m_watch.begin(PartialWriteWatch::Write::FatFile);
             logGray("VARNIK_HDD_DownloadToFAT called.");
             const QByteArray name = QFile::encodeName(m_job.relativeNames.value(index));
             return VARNIK_HDD_DownloadToFAT(&m_settings, path.constData(), name.constData(), CallbackFunc);
@@ -144,6 +185,7 @@ private:
             logGray("VARNIK_Download called.");
             return VARNIK_Download(&m_settings, path.constData(), CallbackFunc);
         }
+        m_watch.begin(PartialWriteWatch::Write::DiskImage, imageBytes(file, VARNIK_HDD_IMAGE_MAX_BYTES));
         logGray("VARNIK_HDD_Download called.");
         return VARNIK_HDD_Download(&m_settings, path.constData(), CallbackFunc);
     }
@@ -154,6 +196,7 @@ private:
     TextMessageQueue m_queue;
     ProgressRangeTable m_ranges;
     CallbackBinding m_binding;
+    PartialWriteWatch m_watch;
     LoaderSettings m_settings{};
 };
 

@@ -2,6 +2,7 @@
 // virtual drive and sent whole to the simulated board.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,63 @@ TEST(DiskImagePublish, SelectionArrivesAsOneImage)
     EXPECT_TRUE(test::fatAttributes(sim.diskPath(), "secret.txt").contains('H'));
     // The temporary image goes once it is on the board.
     EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Harkel/Razoziraz/DiskImage/image.bin"));
+}
+
+TEST(DiskImagePublish, StopInsideTheImageSaysTheDiskIsIncomplete)
+{
+    PrivateFolders folders;
+    SimBoard sim(kCom, {"--board", "tessel2:rate=115200", "--disk-size", "64"});
+    ASSERT_TRUE(sim.running());
+    test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
+    stack.programFolder = QString::fromLatin1(RAZO_BIN_DIR);
+    stack.commands = std::make_unique<PublishCommands>(PublishServices{
+        stack.workspace, stack.target, stack.operation, stack.progress, stack.env.box, stack.prompts,
+        stack.programFolder, [&stack] { return stack.settings; }});
+    stack.project({"index.htm", "config.txt", "config1.txt", "password.txt"});
+    stack.workspace.selectAll();
+    stack.progress.setCloseWhenFinished(true);
+    QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
+        if (line.startsWith("Success writing 512 bytes, 000400")) stack.progress.stop();
+    });
+    stack.commands->publishProject();
+    ASSERT_TRUE(stack.waitIdle());
+    EXPECT_EQ(stack.lines.filter("STOPPED"),
+              QStringList{"Copying disk image: STOPPED. The board's disk is incomplete; publish the project again."})
+        << stack.lines.join('\n').toStdString();
+    EXPECT_TRUE(stack.progress.keepOpen());
+    EXPECT_TRUE(stack.progress.isVisible());
+    EXPECT_FALSE(stack.operation.isBusy());
+}
+
+TEST(DiskImagePublish, AnImageBeyondWhatTheLoaderWritesIsRefused)
+{
+    // The MultiMediaCard's capacity is 32 MB, the loader writes 512 KB.
+    struct Row {
+        qint64 selected;
+        bool built;
+    } rows[] = {{524288, true}, {524289, false}};
+    for (const Row& row : rows) {
+        test::PublishStack stack({Board::Mcs51, kCom - 1, 2, Drive::Mmc});
+        stack.project({"config.txt", "config1.txt", "password.txt"});
+        const qint64 configBytes = QFileInfo(stack.site("config.txt")).size() +
+                                   QFileInfo(stack.site("config1.txt")).size() +
+                                   QFileInfo(stack.site("password.txt")).size();
+        stack.dir.sized("site/big.bin", row.selected - configBytes);
+        stack.workspace.refreshList();
+        stack.workspace.selectAll();
+        int builds = 0;
+        stack.commands->setDiskImageBuilder([&builds](const QString&, const QStringList&, qint64) {
+            ++builds;
+            return false;
+        });
+        stack.commands->publishProject();
+        EXPECT_EQ(builds, row.built ? 1 : 0) << row.selected;
+        if (!row.built) {
+            EXPECT_EQ(stack.messages(), QStringList{"The selected files need a disk image of 1024 KB, but the board's "
+                                                    "loader writes at most 512 KB. Select fewer files."});
+            EXPECT_FALSE(stack.progress.isVisible());
+        }
+    }
 }
 
 TEST(DiskImagePublish, LongNamesAreRefused)

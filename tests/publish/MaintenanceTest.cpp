@@ -102,6 +102,50 @@ TEST(DiskCheck, UnformattedDiskLeftAloneWhenTheUserDeclines)
     EXPECT_FALSE(stack.operation.isBusy());
 }
 
+TEST(DiskCheck, AStoppedFormatSaysTheDiskIsIncomplete)
+{
+    const QString told = "Formatting: STOPPED. The board's disk is incomplete; format it again.";
+    auto stopOnThirdBlock = [](Stack& stack) {
+        stack.progress.setCloseWhenFinished(true);
+        QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
+            if (line.startsWith("Success writing 512 bytes, 000400")) stack.progress.stop();
+        });
+    };
+    {
+        // Offered by the publish, on an unformatted disk.
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        UiThreadBox box(MsgAnswer::Yes);
+        Stack stack(box);
+        makePreformattedImages(stack.programFolder);
+        stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
+        stack.workspace.selectAll();
+        stopOnThirdBlock(stack);
+        stack.commands->publishProject();
+        ASSERT_TRUE(stack.waitIdle());
+        EXPECT_FALSE(stack.lines.contains("Hard drive was formatted successfully."))
+            << stack.lines.join('\n').toStdString();
+        EXPECT_EQ(stack.lines.filter("STOPPED"), QStringList{told}) << stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.progress.keepOpen());
+        EXPECT_TRUE(stack.progress.isVisible());
+        EXPECT_FALSE(stack.operation.isBusy());
+    }
+    {
+        // Format Disk.
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box({MsgAnswer::Yes});
+        Stack stack(box);
+        makePreformattedImages(stack.programFolder);
+        stopOnThirdBlock(stack);
+        stack.commands->formatDisk();
+        ASSERT_TRUE(stack.waitIdle());
+        EXPECT_EQ(stack.lines.filter("STOPPED"), QStringList{told}) << stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.progress.keepOpen());
+        EXPECT_TRUE(stack.progress.isVisible());
+    }
+}
+
 TEST(FormatDisk, WritesThePreformattedImageOfTheDiskSize)
 {
     SimBoard sim(kCom);

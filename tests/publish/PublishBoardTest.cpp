@@ -161,6 +161,33 @@ TEST(FilesPublish, StopBetweenFilesEndsTheRunWithoutError)
     EXPECT_FALSE(stack.operation.isBusy());
 }
 
+TEST(FilesPublish, StopInsideAFileNamesItAndKeepsTheDialogOpen)
+{
+    test::FormattedBoard board(kCom);
+    test::PublishStack stack(armTarget());
+    stack.project({"a.htm", "c.htm"});
+    stack.dir.write("site/b.htm", test::pattern(3000));
+    stack.workspace.refreshList();
+    stack.workspace.setSelectedNames({"a.htm", "b.htm", "c.htm"});
+    stack.env.box.addAnswer(MsgAnswer::Yes);
+    stack.progress.setCloseWhenFinished(true);
+    QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
+        if (line == "Sent 512/3000 bytes") stack.progress.stop();
+    });
+    stack.commands->publishProject();
+    ASSERT_TRUE(stack.waitIdle());
+    EXPECT_EQ(fatFile(board.image, "a.htm"), "content of a.htm");
+    EXPECT_EQ(fatFile(board.image, "b.htm"), test::pattern(3000).left(512));
+    EXPECT_EQ(fatFile(board.image, "c.htm"), "<missing>");
+    const QStringList told = stack.lines.filter("STOPPED");
+    EXPECT_EQ(told, QStringList{"Copying file [b.htm]: STOPPED. The board keeps a partly written copy of it."})
+        << stack.lines.join('\n').toStdString();
+    EXPECT_TRUE(stack.progress.keepOpen());
+    EXPECT_TRUE(stack.progress.isVisible());
+    EXPECT_FALSE(stack.progress.isRunning());
+    EXPECT_FALSE(stack.operation.isBusy());
+}
+
 TEST(FilesPublish, PortVanishingMidRunEndsWithAnError)
 {
     test::FormattedBoard board(kCom);

@@ -151,6 +151,9 @@ TEST_F(BoardCli, InterruptStopsTheRunAndExits130)
     const CliRun result = finish(process);
     EXPECT_EQ(result.exitCode, 130) << (err + result.err).toStdString();
     EXPECT_TRUE((err + result.err).contains("Download is canceled by the user request."));
+    EXPECT_TRUE((err + result.err)
+                    .contains("\nCopying file [big.bin]: STOPPED. The board keeps a partly written copy of it.\n"))
+        << (err + result.err).toStdString();
     EXPECT_EQ(fatFile(sim.image, "index.htm"), "<missing>");
     // The port was closed: the board answers the next run.
     EXPECT_EQ(run(QStringList{"update-files", site(), "index.htm"} + board()).exitCode, 0);

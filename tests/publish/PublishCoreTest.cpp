@@ -8,11 +8,13 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #include "core/ActivityLog.h"
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
 #include "publish/CallbackFunc.h"
+#include "publish/PartialWriteWatch.h"
 #include "publish/ProgressModel.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/PublishChecks.h"
@@ -249,6 +251,44 @@ TEST(CallbackFunc, TextMessageLogLinesAndCancelWord)
                              "Sending ID_THREAD_PROG", "Sent ID_THREAD_PROG", "Sending ID_THREAD_CANCEL",
                              "Sent ID_THREAD_CANCEL. Result: 1", "CallbackFunc exited."}));
     EXPECT_TRUE(log.text().contains("color=\"gray\"") || log.text().contains("gray"));
+}
+
+TEST(PartialWriteWatch, OnlyAStopBetweenTheFirstChangeAndTheLastByteCutsShort)
+{
+    using Write = PartialWriteWatch::Write;
+    const char* canceled = "Download is canceled by the user request.";
+    struct Row {
+        const char* name;
+        Write write;
+        qint64 imageBytes;
+        std::vector<const char*> texts;
+        bool cutShort;
+    } rows[] = {
+        {"file stopped before File info", Write::FatFile, 0, {"Downloading 'a'...", canceled}, false},
+        {"file stopped inside", Write::FatFile, 0,
+         {"File Info sent to the board.", "Sent 512/1300 bytes", canceled}, true},
+        {"file stopped on its last chunk", Write::FatFile, 0,
+         {"File Info sent to the board.", "Sent 512/1000 bytes", "Sent 1000/1000 bytes", canceled}, false},
+        {"file not stopped", Write::FatFile, 0, {"File Info sent to the board.", "Sent 512/1300 bytes"}, false},
+        {"image stopped before the erase ends", Write::DiskImage, 1000, {"Hard Drive Set Type OK", canceled}, false},
+        {"image stopped after the erase", Write::DiskImage, 1000, {"Hard Drive Erase OK", canceled}, true},
+        {"image stopped inside", Write::DiskImage, 1000,
+         {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF", canceled}, true},
+        {"image stopped on its last block", Write::DiskImage, 1000,
+         {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF",
+          "Success writing 488 bytes, 000200-0003E7", canceled},
+         false},
+        {"firmware", Write::None, 0, {"Hard Drive Erase OK", canceled}, false},
+    };
+    for (const Row& row : rows) {
+        PartialWriteWatch watch;
+        watch.begin(Write::FatFile); // what an earlier call saw is forgotten
+        watch.seeText("File Info sent to the board.");
+        watch.begin(row.write, row.imageBytes);
+        for (const char* text : row.texts)
+            watch.seeText(text);
+        EXPECT_EQ(watch.cutShort(), row.cutShort) << row.name;
+    }
 }
 
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/xattr.h>
@@ -222,6 +223,44 @@ TEST(DiskFile, FailuresAndStop)
     EXPECT_EQ(fileDownload(source, "/page.htm"), 0);
     EXPECT_EQ(stop.texts().back(), "Download is canceled by the user request.");
     EXPECT_FALSE(stop.hasText("Sent 1024/1100 bytes"));
+}
+
+TEST(DiskFile, ABoardFileOutlivesAStopBeforeItAndAVanishedSource)
+{
+    SimBoard probe(kCom);
+    std::string disk = formattedDisk(probe.dir());
+    SimBoard sim(kCom, {"--disk", disk});
+    ASSERT_TRUE(sim.running());
+    auto boardCopy = [&] {
+        std::string back = probe.dir() + "/back.htm";
+        std::remove(back.c_str());
+        run("mcopy -n -i " + disk + " ::/page.htm " + back);
+        return SimBoard::readFile(back);
+    };
+    std::string good = probe.dir() + "/good.htm";
+    auto content = pattern(700);
+    SimBoard::writeFile(good, content);
+    LoaderRecorder first;
+    ASSERT_EQ(fileDownload(good, "/page.htm"), 0) << first.dump();
+    ASSERT_EQ(boardCopy(), content);
+
+    // STOP pressed while the export announces the file: nothing of it has
+    // reached the board, so the board's copy must not be emptied.
+    std::string newer = probe.dir() + "/newer.htm";
+    SimBoard::writeFile(newer, pattern(1500));
+    LoaderRecorder stop;
+    stop.stopAtText("Downloading '");
+    EXPECT_EQ(fileDownload(newer, "/page.htm"), 0) << stop.dump();
+    EXPECT_EQ(stop.texts().back(), "Download is canceled by the user request.") << stop.dump();
+    EXPECT_FALSE(stop.hasText("File Info sent to the board.")) << stop.dump();
+    EXPECT_EQ(boardCopy(), content);
+
+    // A source deleted since it was listed.
+    std::string gone = probe.dir() + "/deleted.htm";
+    LoaderRecorder missing;
+    EXPECT_EQ(fileDownload(gone, "/page.htm"), 2143) << missing.dump();
+    EXPECT_EQ(missing.texts().back(), "Cannot open source file: " + gone) << missing.dump();
+    EXPECT_EQ(boardCopy(), content);
 }
 
 TEST(DiskVolume, VerifyAnswersByFormat)

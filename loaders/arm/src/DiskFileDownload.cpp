@@ -12,10 +12,13 @@
 #include "razo/ResultCodes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace razo::varnik {
 namespace {
@@ -101,30 +104,42 @@ int sendFileData(DiskSession& disk, Reporter& reporter, FILE* file, const char* 
     return 0;
 }
 
-long fileSize(FILE* file)
+// The source opened for reading and its size; nullptr when it cannot be
+// opened or is not a regular file (a folder opens but has no bytes).
+FILE* openSource(const char* sourcePath, long& size)
 {
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    long size = std::ftell(file);
-    std::rewind(file);
-    return size;
+    FILE* file = std::fopen(sourcePath, "rb");
+    if (!file)
+        return nullptr;
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > LONG_MAX) {
+        std::fclose(file);
+        return nullptr;
+    }
+    size = static_cast<long>(info.st_size);
+    return file;
 }
 
+// File info creates or empties the board's file, so nothing may stop the
+// export after it but the data: the source is opened and measured, and a
+// stop asked so far honoured, before it goes out.
 int sendFile(DiskSession& disk, Reporter& reporter, const char* sourcePath, const char* destPath, bool& stopped)
 {
-    stopped = reporter.say(text::Downloading, sourcePath);
-    if (int rc = sendFileInfo(disk, reporter, sourcePath, destPath))
-        return rc;
-    reporter.say("%s", text::FileInfoSent);
-    FILE* file = std::fopen(sourcePath, "rb");
-    long size = file ? fileSize(file) : -1;
-    if (size < 0) {
-        if (file)
-            std::fclose(file);
+    reporter.say(text::Downloading, sourcePath);
+    stopped = reporter.stopAsked();
+    if (stopped)
+        return 0;
+    long size = 0;
+    FILE* file = openSource(sourcePath, size);
+    if (!file) {
         reporter.say(text::CannotOpenSource, sourcePath);
         return kErrTransfer;
     }
-    int rc = sendFileData(disk, reporter, file, sourcePath, size, stopped);
+    int rc = sendFileInfo(disk, reporter, sourcePath, destPath);
+    if (rc == 0) {
+        reporter.say("%s", text::FileInfoSent);
+        rc = sendFileData(disk, reporter, file, sourcePath, size, stopped);
+    }
     std::fclose(file);
     return rc;
 }

@@ -4,6 +4,7 @@
 #include "DiskConnection.h"
 #include "DiskSession.h"
 #include "VarnikTexts.h"
+#include "varnik/varnik.h"
 
 #include "razo/DiskFrame.h"
 #include "razo/ImageFile.h"
@@ -15,7 +16,7 @@
 namespace razo::varnik {
 namespace {
 
-constexpr size_t kImageCapacity = 0x400000; // 4 MB
+constexpr size_t kImageCapacity = VARNIK_HDD_IMAGE_MAX_BYTES;
 
 int erase(comms::BytePort& port, DiskSession& disk, Reporter& reporter)
 {

@@ -9,6 +9,7 @@
 #include "razo/ImageFile.h"
 #include "razo/ProgressSteps.h"
 #include "razo/Reporter.h"
+#include "tessel/tessel.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,7 +18,7 @@
 namespace razo::tessel {
 
 namespace {
-constexpr size_t DiskImageCapacity = 0x80000; // the 8051 board's disk: 512 KB
+constexpr size_t DiskImageCapacity = TESSEL_HDD_IMAGE_MAX_BYTES;
 constexpr int DiskBaud = 115200;
 constexpr int DiskTimeoutMs = 1000;
 constexpr int ClosingPulseMs = 100;

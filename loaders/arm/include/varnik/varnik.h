@@ -15,7 +15,11 @@ extern "C" {
 /* Programs the flash from an Intel HEX file. */
 RAZO_LOADER_API int VARNIK_Download(const LoaderSettings *settings, const char *hexPath, LoaderCallback callback);
 
-/* Writes a whole disk image (at most 4 MB) onto the drive of settings->driveType. */
+/* The most of a disk image that VARNIK_HDD_Download writes: the bytes of a
+ * longer image are not sent. */
+#define VARNIK_HDD_IMAGE_MAX_BYTES 0x400000
+
+/* Writes a whole disk image (at most VARNIK_HDD_IMAGE_MAX_BYTES) onto the drive of settings->driveType. */
 RAZO_LOADER_API int VARNIK_HDD_Download(const LoaderSettings *settings, const char *imagePath, LoaderCallback callback);
 
 /* Writes one file into the FAT file system of the board's disk under destPath. */

@@ -21,7 +21,11 @@ RAZO_LOADER_API int TESSEL_SetMode(const LoaderSettings *settings, int mode);
 /* Stores the library banner in *banner; returns 0. */
 RAZO_LOADER_API int TESSEL_Copyright(const char **banner);
 
-/* Writes a raw disk image (at most 512 KB) onto the board's disk. */
+/* The most of a disk image that TESSEL_HDD_Download writes, on every drive:
+ * the bytes of a longer image are not sent. */
+#define TESSEL_HDD_IMAGE_MAX_BYTES 0x80000
+
+/* Writes a raw disk image (at most TESSEL_HDD_IMAGE_MAX_BYTES) onto the board's disk. */
 RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings *settings, const char *imagePath,
                                         LoaderCallback callback);
 
