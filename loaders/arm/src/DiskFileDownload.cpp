@@ -10,6 +10,7 @@
 #include "razo/DiskFrame.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
+#include "razo/SourceFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -116,7 +117,7 @@ int sendFile(DiskSession& disk, Reporter& reporter, const char* sourcePath, cons
     if (int rc = sendFileInfo(disk, reporter, sourcePath, destPath))
         return rc;
     reporter.say("%s", text::FileInfoSent);
-    FILE* file = std::fopen(sourcePath, "rb");
+    FILE* file = OpenRegularFile(sourcePath, "rb");
     long size = file ? fileSize(file) : -1;
     if (size < 0) {
         if (file)
