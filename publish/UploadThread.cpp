@@ -1,10 +1,12 @@
 #include "publish/UploadThread.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <thread>
 
 #include "core/ActivityLog.h"
 #include "platform/MessageBox.h"
+#include "platform/SourceKind.h"
 #include "publish/CallbackFunc.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/TextMessageQueue.h"
@@ -114,6 +116,7 @@ private:
         for (qsizetype i = 0; i < m_job.paths.size(); ++i) {
             if (m_sender.askCancel()) break;
             m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
+            if (m_job.fatFiles && skipped(m_job.paths[i])) continue;
             const int result = sendOne(i);
             if (result != 0) {
                 logRed("Loader return error: %d", result);
@@ -121,6 +124,18 @@ private:
                 break;
             }
         }
+    }
+
+    // Only regular project files are sent; anything else gets a line naming
+    // it. The loaders refuse one swapped in after this look as well (and a
+    // firmware or image file that is not regular fails in the loader).
+    bool skipped(const QString& path)
+    {
+        const SourceKind kind = sourceKind(path);
+        if (kind == SourceKind::Regular) return false;
+        const QString line = skippedSourceLine(QFileInfo(path).fileName(), kind);
+        m_sender.send(ThreadMessage::status(line));
+        return true;
     }
 
     int sendOne(qsizetype index)
