@@ -110,6 +110,10 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
     const QByteArray installer("installer");
     m_server.put(QStringLiteral("setup.exe"), installer);
     m_server.put(QStringLiteral("keep.exe"), installer);
+    // Served, so that only the name can stop them.
+    m_server.put(QStringLiteral(".bashrc"), installer);
+    m_server.put(QStringLiteral("set up.exe"), installer);
+    m_server.put(QString(129, u'a'), installer);
     const QString folder = m_folder.path();
     QDir(folder).mkdir(QStringLiteral("dir.exe"));
     QFile older(m_folder.filePath(QStringLiteral("keep.exe")));
