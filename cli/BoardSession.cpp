@@ -12,6 +12,7 @@
 #include "cli/CliOutput.h"
 #include "core/TargetSelectors.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SourceKind.h"
 
 namespace razo {
 
@@ -209,6 +210,12 @@ QString BoardSession::select(const QStringList& names)
                               QRegularExpression::anchoredPattern(QRegularExpression::escape(clean)),
                               QRegularExpression::CaseInsensitiveOption));
         if (found < 0) return QStringLiteral("'%1' is not a file of the project root").arg(name);
+        // A file named on the command line is meant to be sent: one that
+        // cannot be is an error, not a line among the others.
+        const SourceKind kind = sourceKind(m_workspace->filePath(listed[found]));
+        if (kind == SourceKind::Missing) return QStringLiteral("'%1' does not exist").arg(name);
+        if (kind != SourceKind::Regular)
+            return QStringLiteral("'%1' cannot be sent: it is %2, not a regular file").arg(name, sourceKindText(kind));
         chosen << listed[found];
     }
     m_workspace->setSelectedNames(chosen);

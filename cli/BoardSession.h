@@ -53,7 +53,8 @@ public:
     QString setUp();
     // Opens `folder` as the project; an error text when it is not a folder.
     QString openProject(const QString& folder);
-    // Selects `names` (all when empty); an error text naming a missing one.
+    // Selects `names` (all when empty); an error text naming one that is
+    // missing or not a regular file.
     QString select(const QStringList& names);
 
     PublishCommands& commands() { return *m_commands; }

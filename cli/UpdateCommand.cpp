@@ -5,6 +5,7 @@
 #include "cli/CliOutput.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateCodes.h"
+#include "update/UntrustedText.h"
 
 namespace razo {
 
@@ -16,7 +17,8 @@ constexpr char kName[] = "update";
 
 QString withDetail(const QString& meaning, const razo::UpdateAgent& agent)
 {
-    const QString detail = agent.failureDetail();
+    // curl's words may quote what the server sent.
+    const QString detail = razo::withoutControls(agent.failureDetail());
     return detail.isEmpty() ? meaning : meaning + QStringLiteral(": ") + detail;
 }
 
@@ -36,9 +38,10 @@ int check(razo::UpdateAgent& agent)
     int exitCode = kExitOk;
     if (!readDescription(agent, code, exitCode))
         return exitCode;
-    const QString version = QString::fromUtf8(agent.remoteVersion());
+    // Both come from the server: no escape sequence reaches the terminal.
+    const QString version = razo::printableAscii(QString::fromUtf8(agent.remoteVersion()));
     if (code == razo::check_code::kNewer)
-        printOut(QStringLiteral("newer release %1: %2\n").arg(version, agent.downloadUrl()));
+        printOut(QStringLiteral("newer release %1: %2\n").arg(version, razo::printableAscii(agent.downloadUrl())));
     else
         printOut(QStringLiteral("up to date (the newest release is %1)\n").arg(version));
     return kExitOk;

@@ -53,7 +53,7 @@ bool DiskImageBuilder::build(const QString& imagePath)
     }
 
     status(diskimage::kCopying);
-    if (!DriveCopier(m_messageBox).copySelection(m_items, *letter)) {
+    if (!DriveCopier(m_messageBox, m_status).copySelection(m_items, *letter)) {
         filedisk.unmount(*letter);
         return false;
     }

@@ -7,8 +7,16 @@
 // installed example) read-only on the board. One mcopy for the whole selection
 // and one mattrib per attribute keep the number of processes small.
 //
+// Only regular files are copied (a symbolic link counts as what it points
+// to): a selected item of another kind (named pipe, device, socket, link to
+// nothing) is skipped with a status line naming it. mcopy would block on a
+// pipe for ever and copy a device until the disk is full; inside a selected
+// folder, whose tree mcopy copies whole, such an entry fails the copy (EINVAL).
+//
 // A failure is named by an errno value, which picks the message:
 //   ENOSPC  the disk is full           → "Copy to target drive failed. There is not enough free space."
+//           When the PC's disk that holds the image is full rather than the
+//           image's volume, a line saying so follows.
 //   ENOENT  a selected item is missing → "Copy failed. The system cannot find the path specified."
 //   any other → "Copy failed. Error No. <code>", with these codes:
 //   EEXIST (17)  two items would get the same name on the disk (FAT ignores case)
@@ -20,12 +28,14 @@
 #include <QStringList>
 
 #include "platform/MessageBox.h"
+#include "publish/StatusSink.h"
 
 namespace razo {
 
 class DriveCopier {
 public:
-    explicit DriveCopier(MessageBox& messageBox);
+    // `status` receives the lines naming skipped items.
+    explicit DriveCopier(MessageBox& messageBox, StatusSink status = {});
 
     // Copies `items` (full paths, in list order) into the root of drive
     // `letter`; on failure shows the message and returns false.
@@ -33,13 +43,16 @@ public:
 
     // The errno value of the last failure, 0 after a success.
     int lastError() const { return m_lastError; }
-    static QString failureText(int error);
+    // The message for `error`; `detail`, when given, follows on its own line.
+    static QString failureText(int error, const QString& detail = {});
 
 private:
     int copy(const QStringList& items, QChar letter);
 
     MessageBox& m_messageBox;
+    StatusSink m_status;
     int m_lastError = 0;
+    QString m_detail;
 };
 
 } // namespace razo

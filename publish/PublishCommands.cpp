@@ -11,6 +11,7 @@
 #include "core/RecentProjects.h"
 #include "core/TargetState.h"
 #include "platform/MessageBox.h"
+#include "platform/SourceKind.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/DiskImageBuilder.h"
 #include "publish/DiskImageLocation.h"
@@ -162,8 +163,9 @@ QStringList PublishCommands::selectedPaths() const
     QStringList paths;
     for (const QString& name : workspace.selectedNames()) {
         const QString path = QDir(workspace.listedFolder()).filePath(name);
-        // Folders (and names gone meanwhile) are not files to send.
-        if (QFileInfo(path).isFile()) paths << path;
+        // Folders are not files to send; every other kind reaches the
+        // worker, which names what it does not send.
+        if (sourceKind(path) != SourceKind::Folder) paths << path;
     }
     return paths;
 }
@@ -251,12 +253,16 @@ void PublishCommands::firmwareUpgrade(const QString& hexFile)
         m_services.box.show(QStringLiteral("Please select hardware type first"), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        info(QStringLiteral("File %1 does not exist.\nCan't upgrade hardware.").arg(path));
+    // Opened without blocking: a named pipe must not hang the window.
+    if (!opensAsRegularFile(path)) {
+        const SourceKind kind = sourceKind(path);
+        if (kind == SourceKind::Regular || kind == SourceKind::Missing || kind == SourceKind::BrokenLink)
+            info(QStringLiteral("File %1 does not exist.\nCan't upgrade hardware.").arg(path));
+        else
+            info(QStringLiteral("File %1 is %2, not a regular file.\nCan't upgrade hardware.")
+                     .arg(path, sourceKindText(kind)));
         return;
     }
-    file.close();
     UploadJob job;
     job.firmware = true;
     job.comPort = target.portIndex;

@@ -6,6 +6,7 @@
 
 #include "core/ActivityLog.h"
 #include "platform/MessageBox.h"
+#include "platform/SourceKind.h"
 #include "publish/CallbackFunc.h"
 #include "publish/PartialWriteWatch.h"
 #include "publish/ProgressRangeTable.h"
@@ -141,6 +142,7 @@ private:
         for (qsizetype i = 0; i < m_job.paths.size(); ++i) {
             if (m_sender.askCancel()) break;
             m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
+            if (m_job.fatFiles && skipped(m_job.paths[i])) continue;
             const int result = sendOne(i);
             if (m_watch.cutShort()) reportCutShort(cutShortLine(i));
             if (result != 0) {
@@ -158,6 +160,18 @@ private:
         QString name = m_job.relativeNames.value(index);
         if (name.startsWith(QLatin1Char('\\'))) name.remove(0, 1);
         return QString::fromLatin1(kFileCutShort).arg(name);
+    }
+
+    // Only regular project files are sent; anything else gets a line naming
+    // it. The loaders refuse one swapped in after this look as well (and a
+    // firmware or image file that is not regular fails in the loader).
+    bool skipped(const QString& path)
+    {
+        const SourceKind kind = sourceKind(path);
+        if (kind == SourceKind::Regular) return false;
+        const QString line = skippedSourceLine(QFileInfo(path).fileName(), kind);
+        m_sender.send(ThreadMessage::status(line));
+        return true;
     }
 
     int sendOne(qsizetype index)

@@ -15,6 +15,7 @@
 #include "update/NetworkState.h"
 #include "update/UpdateCodes.h"
 #include "update/UpdateConstants.h"
+#include "update/UntrustedText.h"
 
 namespace razo {
 
@@ -102,6 +103,10 @@ int UpdateAgent::DownloadUpdate(const QString& folder)
     const QString name = installerFileName(downloadUrl());
     if (name.isEmpty())
         return download_code::kBadFolderOrUrl;
+    if (!isSafeInstallerName(name)) {
+        m_detail = unsafeInstallerNameText(name);
+        return download_code::kUnsafeName;
+    }
     const QString url = canonicalUrl(downloadUrl());
     if (url.isEmpty())
         return download_code::kNotOpened;

@@ -61,7 +61,8 @@ private:
 
 // The installer's file name: the part of the URL after its last slash, or
 // after its last backslash when it has no slash. Empty when there is
-// neither, or when the part is empty, "." or "..".
+// neither, or when the part is empty, "." or "..". DownloadUpdate saves it
+// only when isSafeInstallerName says so.
 QString installerFileName(const QString& url);
 
 } // namespace razo

@@ -27,6 +27,7 @@ QString downloadCodeMeaning(int code)
     case download_code::kDigestMismatch:
         return QStringLiteral("the download does not match the digest of the description file");
     case download_code::kStopped: return QStringLiteral("the download was stopped");
+    case download_code::kUnsafeName: return QStringLiteral("the installer's file name is not allowed");
     }
     return QStringLiteral("unknown result %1").arg(code);
 }

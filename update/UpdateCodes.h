@@ -21,6 +21,7 @@ inline constexpr int kBadFolderOrUrl = 9;  // no such folder, or no file name in
 inline constexpr int kTooLarge = 10;       // over the size limit; nothing kept
 inline constexpr int kDigestMismatch = 11; // not the file the description names; deleted
 inline constexpr int kStopped = 12;        // the program is ending
+inline constexpr int kUnsafeName = 13;     // the installer's file name is refused; nothing fetched
 } // namespace download_code
 
 QString checkCodeMeaning(int code);

@@ -17,6 +17,8 @@ inline constexpr char kUpdateAgentName[] = "AutoUpdateAgent";
 inline constexpr std::size_t kDescriptionMaxBytes = 4096;
 // A larger installer is refused: nothing we publish comes near it.
 inline constexpr std::uint64_t kInstallerMaxBytes = 512ull * 1024 * 1024;
+// The longest installer file name that is saved.
+inline constexpr int kInstallerNameMaxLength = 128;
 // The download folder under the current directory.
 inline constexpr char kUpdateFolderName[] = "Update";
 

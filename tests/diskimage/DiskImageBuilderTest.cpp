@@ -130,21 +130,27 @@ TEST_F(BuildImage, CopyFailuresNameWhatHappened)
     project.write("site/a.txt", "1");
     project.write("site/A.TXT", "2");
     project.write("one.htm", "1");
+    // mcopy copies a selected folder whole, so an entry of another kind in
+    // it cannot be left out: a device would fill the disk, a pipe block.
+    project.write("tree/a.txt", "a");
+    ASSERT_TRUE(QFile::link("/dev/zero", project.at("tree/zero.bin")));
     const struct {
         const char* name;
         QStringList items;
-        const char* message;
+        QString message;
     } cases[] = {
         {"missing item", {project.at("one.htm"), project.at("gone.htm")},
          "Copy failed. The system cannot find the path specified."},
         {"names equal but for case", {project.at("site")}, "Copy failed. Error No. 17"},
         {"same name twice", {project.at("one.htm"), project.at("one.htm")}, "Copy failed. Error No. 17"},
+        {"device inside a folder", {project.at("tree")},
+         "Copy failed. Error No. 22\n" + project.at("tree/zero.bin") + " is a device, not a regular file."},
     };
     for (const auto& c : cases) {
         box.clear();
         QFile::remove(image);
         EXPECT_FALSE(build(c.items, 65536)) << c.name;
-        EXPECT_EQ(box.lastText(), QString::fromLatin1(c.message)) << c.name;
+        EXPECT_EQ(box.lastText(), c.message) << c.name;
         EXPECT_TRUE(vdrive::lettersInTable().empty()) << c.name;
     }
 }

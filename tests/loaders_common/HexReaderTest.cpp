@@ -136,10 +136,13 @@ TEST(HexReader, ParameterAndFileErrors)
     EXPECT_EQ(razo::ReadHexFile(&run, nullptr, 1, &HexRun::store, &HexRun::report), 1);
     EXPECT_EQ(razo::ReadHexFile(&run, "/nonexistent/x.hex", 1, &HexRun::store, &HexRun::report), 1);
     EXPECT_EQ(razo::ReadHexFile(&run, "/tmp", 1, &HexRun::store, &HexRun::report), 1);
+    // A regular file whose first read fails (EIO at address 0).
+    EXPECT_EQ(razo::ReadHexFile(&run, "/proc/self/mem", 1, &HexRun::store, &HexRun::report), 1);
     Messages expected {
         "Unkown value for paramater fileFormat",
         "hexFile parameter should point to a valid file name.",
         "hexFile parameter should point to a valid file name.",
+        "Cannot open hexFile for reading.",
         "Cannot open hexFile for reading.",
         "Error reading from the hex file.",
         "Error loading the file.",

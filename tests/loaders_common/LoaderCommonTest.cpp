@@ -5,7 +5,9 @@
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
+#include "HexFixture.h"
 #include "LoaderRecorder.h"
+#include "SimBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +121,35 @@ TEST_F(Recorded, ImageFileReaderTextsAndCut)
     EXPECT_EQ(recorder.texts(), expected);
     std::remove(empty.c_str());
     std::remove(longer.c_str());
+}
+
+// A named pipe blocks an ordinary open for ever and a device never ends: the
+// readers refuse both, and a link to nothing, at the open.
+TEST_F(Recorded, ReadersOpenOnlyRegularFiles)
+{
+    razo::CallbackScope scope(&LoaderRecorder::callback);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("razo-lc-kinds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pipe = (dir / "pipe.bin").string();
+    const std::string zero = (dir / "zero.bin").string();
+    const std::string dangling = (dir / "dangling.bin").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(symlink((dir / "nowhere").c_str(), dangling.c_str()), 0);
+    for (const std::string& path : {pipe, zero, dangling}) {
+        std::vector<unsigned char> buffer(64);
+        size_t size = 99;
+        EXPECT_EQ(bounded(10, [&] { return razo::ReadImageFile(path.c_str(), buffer.data(), buffer.size(), &size); }),
+                  razo::kErrOpenFile)
+            << path;
+        EXPECT_EQ(recorder.texts().back(), "ERROR: Opening file '" + path + "'");
+        HexRun hex;
+        EXPECT_EQ(bounded(10, [&] { return razo::ReadHexFile(&hex, path.c_str(), 1, &HexRun::store, &HexRun::report); }),
+                  1)
+            << path;
+        EXPECT_EQ(hex.messages, std::vector<std::string>{"Cannot open hexFile for reading."}) << path;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DiskFrame, FramesPayloadsAndStatusTexts)

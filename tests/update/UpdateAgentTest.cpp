@@ -110,6 +110,10 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
     const QByteArray installer("installer");
     m_server.put(QStringLiteral("setup.exe"), installer);
     m_server.put(QStringLiteral("keep.exe"), installer);
+    // Served, so that only the name can stop them.
+    m_server.put(QStringLiteral(".bashrc"), installer);
+    m_server.put(QStringLiteral("set up.exe"), installer);
+    m_server.put(QString(129, u'a'), installer);
     const QString folder = m_folder.path();
     QDir(folder).mkdir(QStringLiteral("dir.exe"));
     QFile older(m_folder.filePath(QStringLiteral("keep.exe")));
@@ -134,6 +138,12 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
         {"over 512 MB", describe("4", m_server.url("huge")), folder, download_code::kTooLarge},
         {"wrong digest", describe("4", m_server.url("keep.exe"), sha256Of("other")), folder,
          download_code::kDigestMismatch},
+        // The name comes from the server: nothing outside a plain, visible name is saved.
+        {"escape in the name", describe("4", m_server.url("set\x1b]0;x\x07up.exe")), folder, download_code::kUnsafeName},
+        {"hidden name", describe("4", m_server.url(".bashrc")), folder, download_code::kUnsafeName},
+        {"space in the name", describe("4", m_server.url("set up.exe")), folder, download_code::kUnsafeName},
+        {"escaped name", describe("4", m_server.url("set%2Fup.exe")), folder, download_code::kUnsafeName},
+        {"name too long", describe("4", m_server.url(QString(129, u'a'))), folder, download_code::kUnsafeName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +154,16 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
     }
     // A mismatching download does not replace the file that was there.
     EXPECT_EQ(readFile(m_folder.filePath(QStringLiteral("keep.exe"))), "older");
+}
+
+TEST_F(UpdateAgentTest, NamesOfTheSafeSetUpToTheLimitAreSaved)
+{
+    const QString name = QStringLiteral("Razo_3.05+deb-1.run") + QString(128 - 19, u'x');
+    ASSERT_EQ(name.size(), 128);
+    m_server.put(name, "installer");
+    ASSERT_EQ(check(describe("4", m_server.url(name))), check_code::kNewer);
+    EXPECT_EQ(m_agent->DownloadUpdate(m_folder.path()), download_code::kSaved) << m_agent->failureDetail().toStdString();
+    EXPECT_EQ(filesIn(m_folder.path()), QStringList{name});
 }
 
 TEST_F(UpdateAgentTest, ASizeLimitWithoutContentLengthIsCountedAsTheDataComes)

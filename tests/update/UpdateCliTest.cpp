@@ -1,6 +1,9 @@
 // razoziraz-cli update, with RAZOZIRAZ_UPDATE_URL naming a local server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,4 +98,28 @@ TEST_F(UpdateCliTest, DownloadVerifiesAndRunsNothing)
     result = run({QStringLiteral("download"), m_folder.filePath(QStringLiteral("absent"))});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(run({QStringLiteral("download")}).exitCode, 2);
+}
+
+// A hostile description: escape sequences in the version and the installer's
+// name. Nothing of them reaches the terminal, and no file is saved.
+TEST_F(UpdateCliTest, HostileDescriptionIsShownSafelyAndItsNameRefused)
+{
+    const QByteArray version = "3.99\x1b[2J\x1b]0;owned\x07";
+    const QString installer = m_server.url(QStringLiteral("set\x1b[1mup.exe"));
+    m_server.put(QStringLiteral("update.cfg"), describe(version, installer));
+    const auto printable = [](const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'\n' || (c >= u' ' && c <= u'~'); });
+    };
+
+    CliRun result = run({QStringLiteral("check")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(printable(result.out)) << result.out.toStdString();
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("newer release 3.99?[2J?]0;owned?: "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("set?[1mup.exe\n"))) << result.out.toStdString();
+
+    result = run({QStringLiteral("download"), m_folder.path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(printable(result.out + result.err)) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("'set?[1mup.exe' is not a file name we save"))) << result.err.toStdString();
+    EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -214,9 +215,20 @@ TEST(DiskFile, FailuresAndStop)
     EXPECT_EQ(fileDownload(probe.dir() + "/nothing.htm", "/nothing.htm"), 2143);
     EXPECT_EQ(missing.texts().back(), "Cannot open source file: " + probe.dir() + "/nothing.htm");
 
-    LoaderRecorder folder; // opens, but has no bytes to read
+    LoaderRecorder folder;
     EXPECT_EQ(fileDownload(probe.dir(), "/folder.htm"), 2143);
-    EXPECT_EQ(folder.texts().back().rfind("Cannot ", 0), 0u) << folder.dump();
+    EXPECT_EQ(folder.texts().back(), "Cannot open source file: " + probe.dir()) << folder.dump();
+
+    // A pipe would block the open for ever, a device never ends.
+    const std::string pipe = probe.dir() + "/pipe.htm";
+    const std::string zero = probe.dir() + "/zero.htm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& special : {pipe, zero}) {
+        LoaderRecorder refused;
+        EXPECT_EQ(fileDownload(special, "/special.htm"), 2143) << special;
+        EXPECT_EQ(refused.texts().back(), "Cannot open source file: " + special) << refused.dump();
+    }
 
     LoaderRecorder stop;
     stop.stopAtText("Sent 512/");

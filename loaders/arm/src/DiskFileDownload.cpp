@@ -10,6 +10,7 @@
 #include "razo/DiskFrame.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
+#include "razo/SourceFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -108,7 +109,7 @@ int sendFileData(DiskSession& disk, Reporter& reporter, FILE* file, const char* 
 // opened or is not a regular file (a folder opens but has no bytes).
 FILE* openSource(const char* sourcePath, long& size)
 {
-    FILE* file = std::fopen(sourcePath, "rb");
+    FILE* file = OpenRegularFile(sourcePath, "rb");
     if (!file)
         return nullptr;
     struct stat info {};

@@ -1,6 +1,7 @@
 #include "razo/HexReader.h"
 
 #include "HexLineParser.h"
+#include "razo/SourceFile.h"
 
 #include <cstdio>
 #include <memory>
@@ -103,7 +104,7 @@ int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordD
         reader.say("hexFile parameter should point to a valid file name.");
         return 1;
     }
-    FILE* file = std::fopen(hexFile, "r");
+    FILE* file = OpenRegularFile(hexFile, "r");
     if (!file) {
         reader.say("Cannot open hexFile for reading.");
         return 1;

@@ -3,6 +3,7 @@
 #include "razo/LoaderReport.h"
 #include "razo/LoaderTexts.h"
 #include "razo/ResultCodes.h"
+#include "razo/SourceFile.h"
 
 #include <cstdio>
 
@@ -15,7 +16,7 @@ int ReadImageFile(const char* path, unsigned char* buffer, size_t capacity, size
         LoaderReport::text("%s", text::NoFileName);
         return kErrNoFileName;
     }
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenRegularFile(path, "rb");
     if (!file) {
         LoaderReport::text(text::OpenFileFailed, path);
         return kErrOpenFile;
