@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 #include "platform/MessageBox.h"
 #include "publish/DiskImageTools.h"
@@ -17,7 +18,16 @@ namespace razo {
 
 // The highest drive letter, Z down to A, that no mtools configuration
 // (system, user, our drive table) defines; none when all 26 are defined.
+// Mappings of runs that ended without unmounting are freed first.
 std::optional<QChar> findFreeDriveLetter();
+
+// Finds the free letter as above and takes it in the drive table for
+// `imagePath` and this program, all under the table's lock; filedisk's
+// /mount of that letter and image completes the mapping. None with `error`
+// empty when no letter is free, or with the table's error.
+std::optional<QChar> takeFreeDriveLetter(const QString& imagePath, std::string& error);
+// Gives a taken letter back when filedisk never mapped it.
+void releaseTakenLetter(QChar letter, const QString& imagePath);
 
 class DiskImageBuilder {
 public:
@@ -35,6 +45,7 @@ public:
     bool build(const QString& imagePath);
 
 private:
+    bool buildOn(QChar letter, const QString& imagePath);
     void status(const char* line) const;
 
     QStringList m_items;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,14 +55,22 @@ bool nameableInMtools(const std::string& path)
     return path.find_first_of("\"\\\n\r") == std::string::npos;
 }
 
-bool parseDeviceComment(const std::string& line, char& letter, int& device)
+bool parseDeviceComment(const std::string& line, char& letter, int& device, pid_t& owner)
 {
-    // "# Z: device 1"
+    // "# Z: device 1 owner 4242"; tables of earlier versions have no owner.
     char drive = 0;
-    if (std::sscanf(line.c_str(), "# %c: device %d", &drive, &device) != 2)
+    int pid = 0;
+    const int fields = std::sscanf(line.c_str(), "# %c: device %d owner %d", &drive, &device, &pid);
+    if (fields < 2)
         return false;
+    owner = fields == 3 && pid > 0 ? pid_t(pid) : 0;
     letter = parseDriveLetter(std::string(1, drive) + ":");
     return letter != 0;
+}
+
+bool processEnded(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -114,13 +123,14 @@ bool DriveTable::load(std::string& error)
         return false;
     }
     for (char letter : definedLetters(text))
-        m_devices[letter] = -1;
+        m_devices[letter] = Mapping{};
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         char letter = 0;
         int device = -1;
-        if (parseDeviceComment(line, letter, device) && m_devices.count(letter))
-            m_devices[letter] = device;
+        pid_t owner = 0;
+        if (parseDeviceComment(line, letter, device, owner) && m_devices.count(letter))
+            m_devices[letter] = Mapping{device, owner};
     }
     return true;
 }
@@ -130,13 +140,16 @@ bool DriveTable::save(std::string& error) const
     std::ostringstream text;
     text << "# Virtual drives of Tarvimax Razoziraz, kept by filedisk.\n"
             "# mtools reads this file through MTOOLSRC. Do not edit while a drive is mounted.\n";
-    for (const auto& [letter, device] : m_devices) {
-        text << "# " << letter << ": device " << device << "\n";
+    for (const auto& [letter, mapping] : m_devices) {
+        text << "# " << letter << ": device " << mapping.device << " owner " << mapping.owner << "\n";
         text << "drive " << letter << ": file=\"" << linkPath(letter) << "\"\n";
     }
     const std::string path = driveTablePath();
     const std::string temporary = path + ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Under the lock any earlier temporary file is a leftover of a writer
+    // that died; whatever sits there, a link included, is never written through.
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = systemError("Cannot write", temporary);
         return false;
@@ -167,7 +180,13 @@ std::string DriveTable::linkPath(char letter) const
 int DriveTable::deviceOf(char letter) const
 {
     auto found = m_devices.find(letter);
-    return found == m_devices.end() ? -1 : found->second;
+    return found == m_devices.end() ? -1 : found->second.device;
+}
+
+pid_t DriveTable::ownerOf(char letter) const
+{
+    auto found = m_devices.find(letter);
+    return found == m_devices.end() ? 0 : found->second.owner;
 }
 
 std::string DriveTable::imageOf(char letter) const
@@ -179,7 +198,7 @@ std::string DriveTable::imageOf(char letter) const
     return size < 0 ? std::string() : std::string(target, std::size_t(size));
 }
 
-bool DriveTable::add(char letter, int device, const std::string& imagePath, std::string& error)
+bool DriveTable::add(char letter, int device, const std::string& imagePath, pid_t owner, std::string& error)
 {
     const std::string link = linkPath(letter);
     ::unlink(link.c_str()); // a link left behind by an interrupted unmount
@@ -187,7 +206,7 @@ bool DriveTable::add(char letter, int device, const std::string& imagePath, std:
         error = systemError("Cannot create", link);
         return false;
     }
-    m_devices[letter] = device;
+    m_devices[letter] = Mapping{device, owner};
     if (save(error))
         return true;
     m_devices.erase(letter);
@@ -200,14 +219,47 @@ bool DriveTable::remove(char letter, std::string& error)
     auto found = m_devices.find(letter);
     if (found == m_devices.end())
         return true;
-    const int device = found->second;
+    const Mapping mapping = found->second;
     m_devices.erase(found);
     if (!save(error)) {
-        m_devices[letter] = device;
+        m_devices[letter] = mapping;
         return false;
     }
     ::unlink(linkPath(letter).c_str());
     return true;
+}
+
+bool DriveTable::releaseAbandoned(std::string& error)
+{
+    std::map<char, Mapping> abandoned;
+    for (const auto& [letter, mapping] : m_devices) {
+        struct stat image {};
+        const bool gone = mapping.owner > 0 ? processEnded(mapping.owner)
+                                            : ::stat(linkPath(letter).c_str(), &image) != 0 && errno == ENOENT;
+        if (gone)
+            abandoned.insert({letter, mapping});
+    }
+    if (abandoned.empty())
+        return true;
+    for (const auto& entry : abandoned)
+        m_devices.erase(entry.first);
+    if (!save(error)) {
+        m_devices.merge(abandoned);
+        return false;
+    }
+    for (const auto& entry : abandoned)
+        ::unlink(linkPath(entry.first).c_str());
+    return true;
+}
+
+char DriveTable::freeLetter() const
+{
+    const std::set<char> elsewhere = lettersDefinedElsewhere();
+    for (char letter = 'Z'; letter >= 'A'; --letter) {
+        if (!contains(letter) && !elsewhere.count(letter))
+            return letter;
+    }
+    return 0;
 }
 
 } // namespace razo::vdrive

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -52,7 +53,7 @@ PublishCommands::PublishCommands(PublishServices services, QObject* parent)
       m_services(std::move(services)),
       m_handler(std::make_unique<ThreadMessageHandler>(m_services.operation, m_services.progress)),
       m_channel(std::make_unique<ThreadMessageChannel>(*m_handler)),
-      m_imagePath(temporaryImagePath())
+      m_imageFolder(temporaryImageFolder())
 {
     m_buildImage = [this](const QString& imagePath, const QStringList& names, qint64 sizeBytes) {
         QStringList items;
@@ -204,15 +205,18 @@ void PublishCommands::diskImagePublish()
     }
     if (!confirmConfigFiles(false)) return;
     prepareProgress();
-    if (const std::error_code error = prepareTemporaryImage(m_imagePath)) {
+    QString image;
+    if (const std::error_code error = createTemporaryImage(m_imageFolder, size, image)) {
         m_services.progress.addStatusLine(QStringLiteral("Cannot prepare the disk image %1: %2")
-                                              .arg(m_imagePath, QString::fromLocal8Bit(error.message().c_str())));
+                                              .arg(m_imageFolder, QString::fromLocal8Bit(error.message().c_str())));
         m_services.progress.setKeepOpen(true);
         m_services.progress.setFinished();
         return;
     }
-    if (m_buildImage(m_imagePath, names, size))
-        startUpload({m_imagePath}, false, false);
+    // The worker removes the image after the send (unless it is to be
+    // kept); an image that is never sent is of no use to anybody.
+    if (!(m_buildImage(image, names, size) && startUpload({image}, false, false)))
+        QFile::remove(image);
     m_services.workspace.refreshList();
 }
 
@@ -330,7 +334,7 @@ void PublishCommands::copyConfigFiles()
     startUpload(paths, false, true);
 }
 
-void PublishCommands::startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles)
+bool PublishCommands::startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles)
 {
     const Target target = m_services.target.target();
     const AppSettings settings = m_services.settings();
@@ -340,7 +344,7 @@ void PublishCommands::startUpload(const QStringList& paths, bool skipDriveCheck,
         progress.setKeepOpen(true);
         progress.setFinished();
         m_services.operation.setBusy(false);
-        return;
+        return false;
     }
     UploadJob job;
     job.deleteAfterUpload = m_deleteAfterUpload;
@@ -367,14 +371,14 @@ void PublishCommands::startUpload(const QStringList& paths, bool skipDriveCheck,
     progress.show();
     MessageBox& box = m_services.box;
     ThreadMessageSender& sender = *m_channel;
-    runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, true);
+    return runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, true);
 }
 
-void PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
+bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
 {
     // One worker at a time. Joining one that still runs could wait for a
     // worker that itself waits for this thread.
-    if (m_workerRunning->load()) return;
+    if (m_workerRunning->load()) return false;
     joinWorker();
     m_workerRunning->store(true);
     auto running = m_workerRunning;
@@ -392,15 +396,16 @@ void PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
         m_services.progress.setFinished();
         m_services.operation.setBusy(false);
         m_services.box.show(kNoThread, MsgButtons::Ok, MsgIcon::Error);
-        return;
+        return false;
     }
-    if (!waitForStart || m_services.operation.isBusy()) return;
+    if (!waitForStart || m_services.operation.isBusy()) return true;
     // The worker's start report arrives through this thread's event loop.
     QEventLoop loop;
     connect(&m_services.operation, &OperationState::busyChanged, &loop, [&loop](bool busy) {
         if (busy) loop.quit();
     });
     loop.exec();
+    return true;
 }
 
 bool PublishCommands::waitForIdle(int timeoutMs)

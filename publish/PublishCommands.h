@@ -61,9 +61,9 @@ public:
     void setDiskImageBuilder(ImageBuild builder) { m_buildImage = std::move(builder); }
     void setFtpPublisher(FtpPublisher publisher) { m_publishFtp = std::move(publisher); }
     void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
-    // Where the 8051 disk image is built ("DiskImage/image.bin" in the user's
-    // cache unless set).
-    void setDiskImagePath(const QString& path) { m_imagePath = path; }
+    // The folder where each 8051 disk-image publish builds its own image
+    // ("DiskImage" in the user's cache unless set).
+    void setDiskImageFolder(const QString& folder) { m_imageFolder = folder; }
 
     void publishProject();
     void updateFilesCom();
@@ -74,7 +74,8 @@ public:
 
     // Makes an upload job of `paths` and starts the worker; returns once it
     // has reported its start (or could not be started).
-    void startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles);
+    // False when no worker was started.
+    bool startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles);
 
     // The channel the workers report through (the FTP worker uses it too).
     ThreadMessageSender& sender();
@@ -98,7 +99,7 @@ private:
     bool confirmConfigFiles(bool withFtp);
     void prepareProgress();
     QStringList selectedPaths() const;
-    void runWorker(std::function<void()> body, bool waitForStart);
+    bool runWorker(std::function<void()> body, bool waitForStart);
     void joinWorker();
     void info(const QString& text);
 
@@ -108,7 +109,7 @@ private:
     ImageBuild m_buildImage;
     FtpPublisher m_publishFtp;
     ThreadStarter m_startThread;
-    QString m_imagePath;
+    QString m_imageFolder;
     std::thread m_worker;
     // Set from the worker's start until its body has returned.
     std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);

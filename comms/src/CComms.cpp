@@ -2,12 +2,16 @@
 
 #include "BaudRate.h"
 #include "Deadline.h"
+#include "PortLock.h"
 #include "PortNames.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <ctime>
 #include <termios.h>
@@ -20,11 +24,20 @@ struct CComms::Impl {
     comm_settings settings {};
     void* context = nullptr;
     std::string name;
+    std::string openFailure;
+    razo::comms::PortLock lock;
 
     int fail(int error)
     {
         lastError = error;
         return error;
+    }
+    // A failed open with a line that tells the user why.
+    int refuse(int error, std::string why)
+    {
+        openFailure = std::move(why);
+        lock.release();
+        return fail(error);
     }
 };
 
@@ -93,6 +106,36 @@ void waitUntilSent(int fd, int baud, const razo::comms::Deadline& deadline)
     }
 }
 
+std::string inUseText(const std::string& portName, pid_t holder)
+{
+    std::string text = portName + " is in use by another program";
+    if (holder > 0)
+        text += " (PID " + std::to_string(holder) + ")";
+    return text;
+}
+
+// Access to a serial device comes with the group that owns it ("dialout"
+// on Debian), so the fix is named with the real group and user.
+std::string permissionText(const std::string& portName, const std::string& device)
+{
+    std::string text = portName + ": permission denied.";
+    struct stat info {};
+    char buffer[4096];
+    group owner {};
+    group* found = nullptr;
+    if (::stat(device.c_str(), &info) != 0 || info.st_gid == 0 ||
+        ::getgrgid_r(info.st_gid, &owner, buffer, sizeof buffer, &found) != 0 || !found)
+        return text + " Your user needs read and write access to " + device + ".";
+    const std::string groupName = owner.gr_name;
+    passwd user {};
+    passwd* me = nullptr;
+    std::string userName = "$USER";
+    if (::getpwuid_r(::geteuid(), &user, buffer, sizeof buffer, &me) == 0 && me)
+        userName = user.pw_name;
+    return text + " The port belongs to the group \"" + groupName + "\": add your user to it with \"sudo usermod -aG " +
+           groupName + " " + userName + "\", then log out and in again.";
+}
+
 int modemLines(int fd, int request, int bits)
 {
     if (fd < 0)
@@ -125,6 +168,7 @@ CComms::~CComms()
 int CComms::SetCommPort(comm_settings* settings)
 {
     Deinstall();
+    m_impl->openFailure.clear();
     if (!settings)
         return m_impl->fail(EINVAL);
     m_impl->settings = *settings;
@@ -135,19 +179,30 @@ int CComms::SetCommPort(comm_settings* settings)
     if (device.empty())
         return m_impl->fail(ENODEV);
     m_impl->name += " (" + device + ")";
+    // The lock file first: opening a serial port already raises its modem
+    // lines, which another program's board would notice.
+    razo::comms::PortLock& lock = m_impl->lock;
+    if (lock.takeFile(device) == EBUSY)
+        return m_impl->refuse(EBUSY, inUseText(m_impl->name, lock.holder()));
     int fd;
     do
         fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return m_impl->fail(errno);
+    if (fd < 0) {
+        int error = errno;
+        return m_impl->refuse(error, error == EACCES ? permissionText(m_impl->name, device) : std::string());
+    }
     if (!isatty(fd)) {
         close(fd);
-        return m_impl->fail(ENOTTY);
+        return m_impl->refuse(ENOTTY, {});
+    }
+    if (lock.lockDevice(fd) == EBUSY) {
+        close(fd);
+        return m_impl->refuse(EBUSY, inUseText(m_impl->name, lock.holder()));
     }
     if (int rc = configureLine(fd, *settings)) {
         close(fd);
-        return m_impl->fail(rc);
+        return m_impl->refuse(rc, {});
     }
     tcflush(fd, TCIOFLUSH);
     m_impl->fd = fd;
@@ -158,6 +213,8 @@ int CComms::SetCommPort(comm_settings* settings)
 int CComms::IsInitialized() const { return m_impl->fd >= 0 ? 1 : 0; }
 
 const char* CComms::CurrPortName() const { return m_impl->name.c_str(); }
+
+const char* CComms::OpenFailure() const { return m_impl->openFailure.c_str(); }
 
 int CComms::SetTimeOut(int milliseconds)
 {
@@ -281,6 +338,7 @@ int CComms::Deinstall()
     modemLines(m_impl->fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
     int rc = close(m_impl->fd) == 0 ? 0 : errno;
     m_impl->fd = -1;
+    m_impl->lock.release();
     return rc;
 }
 

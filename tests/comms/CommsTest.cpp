@@ -8,9 +8,16 @@
 #include <memory>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <fcntl.h>
+#include <fstream>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -227,6 +234,193 @@ TEST(Comms, PeerHangUpEndsReadWithinTimeout)
     auto start = Clock::now();
     EXPECT_NE(port.Read(buf, 4), 0);
     EXPECT_LT(msSince(start), 1000);
+}
+
+// The UUCP lock file of a pseudo-terminal: /dev/pts/5 → /run/lock/LCK..pts_5.
+std::string lockPathFor(const std::string& slave)
+{
+    return "/run/lock/LCK.." + slave.substr(5, 3) + "_" + slave.substr(9);
+}
+
+std::string pidLine(pid_t pid)
+{
+    char line[16];
+    std::snprintf(line, sizeof line, "%10d\n", int(pid));
+    return line;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<missing>");
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A PID that no process has: a child that has ended and been reaped.
+pid_t endedPid()
+{
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Runs `body` in a child process that reports one line through a pipe and
+// then waits (at most 10 s) until the parent closes its end.
+struct Child {
+    pid_t pid = -1;
+    int report = -1;
+    int hold = -1;
+
+    template <typename Body>
+    explicit Child(Body body)
+    {
+        int up[2], down[2];
+        if (pipe(up) != 0 || pipe(down) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(up[0]);
+            close(down[1]);
+            const std::string line = body() + "\n";
+            if (write(up[1], line.data(), line.size()) < 0)
+                _exit(1);
+            pollfd p {down[0], POLLIN, 0};
+            poll(&p, 1, 10000);
+            _exit(0);
+        }
+        close(up[1]);
+        close(down[0]);
+        report = up[0];
+        hold = down[1];
+    }
+    // Its report, waiting up to 5 s.
+    std::string line() const
+    {
+        std::string text;
+        char c = 0;
+        pollfd p {report, POLLIN, 0};
+        while (poll(&p, 1, 5000) == 1 && read(report, &c, 1) == 1 && c != '\n')
+            text += c;
+        return text;
+    }
+    ~Child()
+    {
+        close(hold);
+        close(report);
+        for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+            usleep(20000);
+        if (kill(pid, SIGKILL) == 0)
+            waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST(CommsLock, SecondOpenerIsRefusedAndToldWhoHoldsThePort)
+{
+    PtyPort pty(12);
+    comm_settings s = settingsFor(12);
+    const std::string lock = lockPathFor(pty.slave);
+    const std::string inUse = "COM12 (" + pty.slave + ") is in use by another program (PID ";
+    auto refused = [&](pid_t holder) {
+        CComms second;
+        EXPECT_EQ(second.SetCommPort(&s), EBUSY);
+        EXPECT_FALSE(second.IsInitialized());
+        EXPECT_EQ(std::string(second.OpenFailure()), inUse + std::to_string(holder) + ")");
+        EXPECT_NE(second.Write(static_cast<unsigned char>(0x55)), 0) << "nothing can be sent";
+    };
+
+    {
+        SCOPED_TRACE("another port object of this program");
+        CComms first(nullptr, &s);
+        ASSERT_TRUE(first.IsInitialized());
+        EXPECT_EQ(readText(lock), pidLine(getpid()));
+        refused(getpid());
+        EXPECT_EQ(readText(lock), pidLine(getpid())) << "the refused opener leaves the lock alone";
+    }
+    EXPECT_EQ(readText(lock), "<missing>") << "closing removes the lock file";
+
+    {
+        SCOPED_TRACE("another program");
+        Child holder([&] {
+            static CComms port; // held until the child ends
+            return std::string(port.SetCommPort(&s) == 0 ? "open" : port.OpenFailure());
+        });
+        ASSERT_EQ(holder.line(), "open");
+        refused(holder.pid);
+    }
+
+    {
+        SCOPED_TRACE("a program that only takes the flock, as some terminal programs do");
+        int fd = open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        refused(getpid());
+        EXPECT_EQ(readText(lock), "<missing>");
+        close(fd);
+    }
+
+    CComms last(nullptr, &s);
+    EXPECT_TRUE(last.IsInitialized()) << last.OpenFailure();
+    EXPECT_STREQ(last.OpenFailure(), "");
+}
+
+TEST(CommsLock, LockOfAnEndedProgramIsTakenOverALiveOneIsKept)
+{
+    PtyPort pty(13);
+    comm_settings s = settingsFor(13);
+    const std::string lock = lockPathFor(pty.slave);
+
+    writeText(lock, pidLine(endedPid()));
+    {
+        CComms port(nullptr, &s);
+        ASSERT_TRUE(port.IsInitialized()) << port.OpenFailure();
+        EXPECT_EQ(readText(lock), pidLine(getpid()));
+    }
+    EXPECT_EQ(readText(lock), "<missing>");
+
+    // A live program's lock counts even without its flock: it may not have
+    // opened the device yet.
+    const pid_t live = getppid();
+    writeText(lock, pidLine(live));
+    CComms port;
+    EXPECT_EQ(port.SetCommPort(&s), EBUSY);
+    EXPECT_EQ(std::string(port.OpenFailure()),
+              "COM13 (" + pty.slave + ") is in use by another program (PID " + std::to_string(live) + ")");
+    EXPECT_EQ(readText(lock), pidLine(live));
+    unlink(lock.c_str());
+}
+
+TEST(CommsLock, RefusedPermissionNamesTheGroupThatOwnsThePort)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to open the port as another user";
+    const group* dialout = getgrnam("dialout");
+    const passwd* nobody = getpwnam("nobody");
+    if (!dialout || !nobody)
+        GTEST_SKIP() << "no dialout group or nobody user";
+    const gid_t group = dialout->gr_gid;
+    const uid_t user = nobody->pw_uid;
+    const gid_t userGroup = nobody->pw_gid;
+    PtyPort pty(14);
+    // As a USB serial adapter comes: root's, read and write for its group.
+    ASSERT_EQ(chown(pty.slave.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(pty.slave.c_str(), 0660), 0);
+    comm_settings s = settingsFor(14);
+    Child child([&] {
+        if (setgroups(0, nullptr) != 0 || setgid(userGroup) != 0 || setuid(user) != 0)
+            return std::string("cannot become nobody");
+        CComms port;
+        const int rc = port.SetCommPort(&s);
+        return std::to_string(rc) + " " + port.OpenFailure();
+    });
+    EXPECT_EQ(child.line(), std::to_string(EACCES) + " COM14 (" + pty.slave +
+                                "): permission denied. The port belongs to the group \"dialout\": add your user "
+                                "to it with \"sudo usermod -aG dialout nobody\", then log out and in again.");
 }
 
 TEST(Comms, BccIsEightBitSum)

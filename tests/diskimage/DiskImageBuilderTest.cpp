@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "DiskTestSupport.h"
@@ -178,6 +181,43 @@ TEST_F(BuildImage, UsesTheHighestFreeLetter)
     EXPECT_TRUE(made[0].startsWith("filedisk /mount ") && made[0].endsWith(" " + image + " 32768 Z:"));
     EXPECT_EQ(made[1], "fatformat /FS:FAT Z:");
     EXPECT_EQ(made[2], "filedisk /umount Z:");
+}
+
+TEST_F(BuildImage, BuildsAtOnceEachGetALetterAndImageOfTheirOwn)
+{
+    const DiskImageTools recorded = {recording("filedisk", filediskPath()), formatterPath()};
+    Scratch projects;
+    const QStringList items[2] = {{projects.write("a/a.htm", "project A")}, {projects.write("b/b.htm", "project B")}};
+    const QString images[2] = {scratch.at("DiskImage/a.bin"), scratch.at("DiskImage/b.bin")};
+    ScriptedMessageBox boxes[2];
+    bool built[2] = {};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 2; ++i) {
+        runs.emplace_back([&, i] {
+            DiskImageBuilder builder(items[i], boxes[i], nullptr, programFolder(), 32768);
+            builder.setTools(recorded);
+            ++ready;
+            while (ready.load() < 2) // both search for a letter at the same moment
+                std::this_thread::yield();
+            built[i] = builder.build(images[i]);
+        });
+    }
+    for (std::thread& run : runs)
+        run.join();
+
+    QStringList letters;
+    for (const QString& call : calls())
+        if (call.startsWith("filedisk /mount "))
+            letters << call.section(u' ', -1);
+    EXPECT_EQ(letters.size(), 2);
+    EXPECT_EQ(letters.removeDuplicates(), 0) << letters.join(' ').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(built[i]) << boxes[i].lastText().toStdString();
+        EXPECT_EQ(fileInImage(images[i], i ? "b.htm" : "a.htm"), i ? "project B" : "project A");
+        EXPECT_TRUE(fileInImage(images[i], i ? "a.htm" : "b.htm").isNull());
+    }
+    EXPECT_TRUE(vdrive::lettersInTable().empty());
 }
 
 TEST_F(BuildImage, FailedFormatDetachesTheDrive)

@@ -11,6 +11,10 @@
 #include "core/Target.h"
 #include "publish/FormatAnswer.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace razo;
 
 struct SizeCase {
@@ -72,26 +76,51 @@ TEST(TemporaryImage, LivesInTheUsersCacheFolder)
 {
     const QByteArray saved = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", "/var/tmp/cache");
-    EXPECT_EQ(temporaryImagePath(), QStringLiteral("/var/tmp/cache/Harkel/Razoziraz/DiskImage/image.bin"));
+    EXPECT_EQ(temporaryImageFolder(), QStringLiteral("/var/tmp/cache/Harkel/Razoziraz/DiskImage"));
     qunsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(temporaryImagePath(), QDir::homePath() + QStringLiteral("/.cache/Harkel/Razoziraz/DiskImage/image.bin"));
+    EXPECT_EQ(temporaryImageFolder(), QDir::homePath() + QStringLiteral("/.cache/Harkel/Razoziraz/DiskImage"));
     qputenv("XDG_CACHE_HOME", saved);
 }
 
-TEST(TemporaryImage, PreparingMakesTheFolderAndRemovesAnOldImage)
+TEST(TemporaryImage, EachRunGetsItsOwnPrivateImageAndDeadRunsLeaveNone)
 {
     QTemporaryDir dir;
-    const QString image = dir.filePath("cache/DiskImage/image.bin");
-    EXPECT_FALSE(prepareTemporaryImage(image));
-    EXPECT_TRUE(QFileInfo(QFileInfo(image).path()).isDir());
-    QFile old(image);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.close();
-    EXPECT_FALSE(prepareTemporaryImage(image));
-    EXPECT_FALSE(QFileInfo::exists(image));
+    const QString folder = dir.filePath("cache/DiskImage");
+    QString first, second;
+    ASSERT_FALSE(createTemporaryImage(folder, 65536, first));
+    ASSERT_FALSE(createTemporaryImage(folder, 65536, second));
+    EXPECT_NE(first, second);
+    for (const QString& image : {first, second}) {
+        EXPECT_EQ(QFileInfo(image).path(), folder);
+        EXPECT_EQ(QFileInfo(image).size(), 65536);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(image).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+
+    // What an ended run (a PID no process has) or an earlier version left
+    // goes at the next run; the images of live runs stay.
+    pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const QString leftovers[] = {folder + QStringLiteral("/image-%1-abcdef.bin").arg(dead), folder + "/image.bin"};
+    for (const QString& leftover : leftovers) {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QString third;
+    ASSERT_FALSE(createTemporaryImage(folder, 32768, third));
+    for (const QString& leftover : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(prepareTemporaryImage(dir.filePath("file/DiskImage/image.bin")));
+    QString none;
+    EXPECT_TRUE(createTemporaryImage(dir.filePath("file/DiskImage"), 32768, none));
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST(FormatAnswer, FirstMatchingRuleGivesTheLetter)

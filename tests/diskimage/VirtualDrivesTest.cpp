@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <QDir>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DiskTestSupport.h"
 #include "RunTool.h"
@@ -174,7 +177,16 @@ TEST_F(VirtualDrives, RefusalsLeaveEverythingAsItWas)
 {
     const QString kept = scratch.write("kept.bin", QByteArray(1000, 'k'));
     defineUserDrives(QStringLiteral("m"));
+    // Links planted where filedisk writes: neither the image nor the table's
+    // temporary file is ever written through one.
+    const QString victim = scratch.write("victim.bin", QByteArray(32768, 'v'));
+    ASSERT_TRUE(QFile::link(victim, scratch.at("link.bin")));
+    const QString planted = scratch.write("planted.txt", "keep");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(tablePath()).path()));
+    ASSERT_TRUE(QFile::link(planted, tablePath() + ".new"));
     ASSERT_EQ(filedisk({"/mount", "1", scratch.at("z.bin"), "32768", "Z:"}), 0);
+    EXPECT_EQ(scratch.read("planted.txt"), "keep");
+    EXPECT_FALSE(QFileInfo(tablePath()).isSymLink());
 
     struct Case {
         const char* name;
@@ -184,6 +196,7 @@ TEST_F(VirtualDrives, RefusalsLeaveEverythingAsItWas)
         {"letter already mounted", {"/mount", "2", scratch.at("other.bin"), "32768", "Z:"}},
         {"letter of the user's mtools drives", {"/mount", "2", scratch.at("other.bin"), "32768", "M:"}},
         {"existing file of another size", {"/mount", "2", kept, "32768", "Y:"}},
+        {"image path is a symbolic link", {"/mount", "2", scratch.at("link.bin"), "32768", "Y:"}},
         {"folder that does not exist", {"/mount", "2", scratch.at("no/such/x.bin"), "32768", "Y:"}},
         {"size not in sectors", {"/mount", "2", scratch.at("other.bin"), "1000", "Y:"}},
         {"no letter", {"/mount", "2", scratch.at("other.bin"), "32768", "Y"}},
@@ -198,10 +211,55 @@ TEST_F(VirtualDrives, RefusalsLeaveEverythingAsItWas)
         EXPECT_FALSE(output.isEmpty()) << c.name << ": says why";
     }
     EXPECT_EQ(scratch.read("kept.bin"), QByteArray(1000, 'k'));
+    EXPECT_EQ(scratch.read("victim.bin"), QByteArray(32768, 'v'));
     EXPECT_FALSE(QFileInfo::exists(scratch.at("other.bin")));
     EXPECT_EQ(vdrive::lettersInTable(), std::set<char>{'Z'});
     EXPECT_EQ(filedisk({"--help"}), 0);
     EXPECT_EQ(filedisk({"/umount", "z:"}), 0);
+}
+
+TEST_F(VirtualDrives, MappingsOfEndedRunsAreFreedAtTheNextSearch)
+{
+    // Every letter mapped: A to W by a run that was killed, X by this
+    // program, Y and Z by an earlier version that recorded no owner, Z's
+    // image gone since.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString folder = QFileInfo(tablePath()).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString table;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const QString link = folder + QStringLiteral("/%1.img").arg(QChar(letter));
+        const QString image = scratch.write(QStringLiteral("%1.bin").arg(QChar(letter)), "image");
+        ASSERT_TRUE(QFile::link(image, link));
+        if (letter == 'Y' || letter == 'Z')
+            table += QStringLiteral("# %1: device 1\n").arg(QChar(letter));
+        else
+            table += QStringLiteral("# %1: device 1 owner %2\n").arg(QChar(letter)).arg(letter == 'X' ? ::getpid() : ended);
+        table += QStringLiteral("drive %1: file=\"%2\"\n").arg(QChar(letter)).arg(link);
+    }
+    QFile::remove(scratch.at("Z.bin"));
+    QFile file(tablePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(table.toUtf8());
+    file.close();
+
+    EXPECT_EQ(findFreeDriveLetter(), QChar(u'Z'));
+    EXPECT_EQ(vdrive::lettersInTable(), (std::set<char>{'X', 'Y'}));
+    EXPECT_FALSE(QFileInfo(folder + "/A.img").isSymLink());
+    EXPECT_EQ(scratch.read("A.bin"), "image") << "freeing a mapping keeps its image";
+
+    // A run killed after filedisk mapped its letter (here a shell that ends
+    // right after) leaves the letter to the next mount.
+    const QString mountAndEnd =
+        QStringLiteral("'%1' /mount 1 '%2' 32768 Q:; true").arg(filediskPath(), scratch.at("killed.bin"));
+    ASSERT_EQ(run("/bin/sh", {"-c", mountAndEnd}), 0);
+    EXPECT_TRUE(vdrive::lettersInTable().count('Q'));
+    EXPECT_EQ(filedisk({"/mount", "2", scratch.at("next.bin"), "32768", "Q:"}), 0);
+    for (const char* letter : {"Q:", "X:", "Y:"})
+        EXPECT_EQ(filedisk({"/umount", letter}), 0) << letter;
 }
 
 TEST_F(VirtualDrives, ProgramsMountingAtOnceLoseNoEntry)

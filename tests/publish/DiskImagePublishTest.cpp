@@ -1,6 +1,7 @@
 // The 8051 board's publish: the selection built into a FAT image on a
 // virtual drive and sent whole to the simulated board.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -57,7 +58,35 @@ TEST(DiskImagePublish, SelectionArrivesAsOneImage)
     EXPECT_EQ(fatFile(sim.diskPath(), "big.txt"), test::pattern(40000));
     EXPECT_TRUE(test::fatAttributes(sim.diskPath(), "secret.txt").contains('H'));
     // The temporary image goes once it is on the board.
-    EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Harkel/Razoziraz/DiskImage/image.bin"));
+    EXPECT_TRUE(QDir(qEnvironmentVariable("XDG_CACHE_HOME") + "/Harkel/Razoziraz/DiskImage")
+                    .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                    .isEmpty());
+}
+
+TEST(DiskImagePublish, EachRunBuildsItsOwnImageAndNoneStaysWhenNothingIsSent)
+{
+    PrivateFolders folders;
+    const QString folder = qEnvironmentVariable("XDG_CACHE_HOME") + "/Harkel/Razoziraz/DiskImage";
+    test::PublishStack stack({Board::Mcs51, -1, 0, Drive::Ram}); // no port to send to
+    stack.project({"index.htm", "config.txt", "config1.txt", "password.txt"});
+    QStringList images;
+    bool builds = false;
+    stack.commands->setDiskImageBuilder([&](const QString& image, const QStringList&, qint64 size) {
+        images << image;
+        EXPECT_EQ(QFileInfo(image).size(), size);
+        return builds;
+    });
+    stack.workspace.selectAll();
+    stack.commands->publishProject(); // the build fails
+    builds = true;
+    stack.commands->publishProject(); // built, but there is no port
+    EXPECT_TRUE(stack.lines.contains(
+        "You didn't select COM port or your PC doesn't have communication port."));
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_NE(images[0], images[1]);
+    for (const QString& image : images)
+        EXPECT_EQ(QFileInfo(image).path(), folder);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
 TEST(DiskImagePublish, StopInsideTheImageSaysTheDiskIsIncomplete)

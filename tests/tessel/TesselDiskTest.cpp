@@ -2,11 +2,14 @@
 #include "LoaderHarness.h"
 #include "TesselBoard.h"
 
+#include "comms/CComms.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +119,28 @@ TEST(TesselDisk, SilentWriteReplyIsAnIncompleteReplyWarning)
     EXPECT_EQ(downloadDisk(board.portIndex(), path), 1023);
     EXPECT_EQ(callbackLog().texts().back(), "Warning, reply from the board is not complete, ec=1023")
         << callbackLog().all();
+    std::remove(path.c_str());
+}
+
+TEST(TesselDisk, PortHeldByAnotherProgramIsNamedAndTheDiskLeftAlone)
+{
+    TesselBoard board("tessel2");
+    ASSERT_TRUE(board.started());
+    comm_settings settings {board.portIndex(), 115200, 8, 0, 0, 0, 0};
+    CComms holder(nullptr, &settings);
+    ASSERT_TRUE(holder.IsInitialized());
+    const std::string path = tempPath("image.bin");
+    writeImage(path, 1000);
+    const std::vector<unsigned char> before = board.disk();
+
+    EXPECT_EQ(downloadDisk(board.portIndex(), path), 0);
+    const std::string name = holder.CurrPortName();
+    const std::vector<std::string>& texts = callbackLog().texts();
+    const auto at = std::find(texts.begin(), texts.end(), "WARNING: Can not open " + name);
+    ASSERT_EQ(std::distance(at, texts.end()), 3) << "the last three texts:\n" << callbackLog().all();
+    EXPECT_EQ(at[1], name + " is in use by another program (PID " + std::to_string(getpid()) + ")");
+    EXPECT_EQ(at[2], "Please check COM port under Tools->Options->Loader");
+    EXPECT_EQ(board.disk(), before);
     std::remove(path.c_str());
 }
 

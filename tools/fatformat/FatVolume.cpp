@@ -168,7 +168,8 @@ std::vector<unsigned char> systemArea(const FatLayout& layout, const VolumeIdent
 
 bool formatImageFile(const std::string& path, const VolumeIdentity& identity, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // The image itself, never a link put in its place since it was mapped.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         error = systemError("Cannot open", path);
         return false;

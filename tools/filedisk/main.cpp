@@ -6,8 +6,12 @@
 //   filedisk /umount X:                remove the mapping of drive X:
 //
 // The drives are mtools drive letters kept in the per-user drive table
-// (publish/VirtualDrives.h). Exit code 0 on success; otherwise a message on
-// standard error and a non-zero code.
+// (publish/VirtualDrives.h), each owned by the program that started filedisk:
+// when that program ends without unmounting, the letter is freed again.
+// A program may take a letter in the table for an image before it starts
+// filedisk (the letter is chosen and taken under the table's lock); /mount
+// of that letter and image then completes the mapping. Exit code 0 on
+// success; otherwise a message on standard error and a non-zero code.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -71,11 +75,12 @@ std::string absolutePath(const std::string& path)
 }
 
 // Opens or creates the image; an existing file must already have the size,
-// so a file that holds something else is never cut or grown.
+// so a file that holds something else is never cut or grown. A symbolic
+// link at the path is never followed: the image would be some other file.
 bool prepareImage(const std::string& path, long long size, bool& created, std::string& error)
 {
     created = false;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
         created = true;
         if (::ftruncate(fd, off_t(size)) != 0) {
@@ -91,10 +96,10 @@ bool prepareImage(const std::string& path, long long size, bool& created, std::s
         error = "Cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
-        error = "Cannot open " + path + ": " + std::strerror(errno);
+        error = "Cannot open " + path + ": " + (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -129,9 +134,13 @@ int mount(const char* deviceText, const char* pathText, const char* sizeText, co
 
     std::string error;
     std::unique_ptr<DriveTable> table = DriveTable::open(error);
-    if (!table)
+    if (!table || !table->releaseAbandoned(error))
         return fail(error);
-    if (table->contains(letter))
+    const pid_t owner = ::getppid();
+    // Taken for this image by the program that started us: ours to complete.
+    const bool taken = table->contains(letter) && table->deviceOf(letter) < 0 && table->ownerOf(letter) == owner &&
+                       table->imageOf(letter) == image;
+    if (table->contains(letter) && !taken)
         return fail(std::string("Drive ") + letter + ": is already mounted");
     const std::string definer = fileDefiningLetter(letter);
     if (!definer.empty())
@@ -140,7 +149,7 @@ int mount(const char* deviceText, const char* pathText, const char* sizeText, co
     bool created = false;
     if (!prepareImage(image, size, created, error))
         return fail(error);
-    if (!table->add(letter, int(device), image, error)) {
+    if (!table->add(letter, int(device), image, owner, error)) {
         if (created)
             ::unlink(image.c_str());
         return fail(error);

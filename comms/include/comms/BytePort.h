@@ -38,6 +38,9 @@ public:
     virtual int Deinstall() = 0;
     // A pause the protocol prescribes on the line (SleepMsec on a real port).
     virtual void Pause(int milliseconds) = 0;
+    // Why the last open failed, as a line for the user; empty when the
+    // error code says all there is.
+    virtual const char* OpenFailure() const { return ""; }
 };
 
 } // namespace razo::comms

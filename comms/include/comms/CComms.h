@@ -2,7 +2,8 @@
 // Serial-port component shared by the program and both loader libraries.
 // POSIX termios underneath; every operation returns 0 for success and a
 // nonzero error code otherwise unless stated. Not thread-safe: one object
-// per operation and thread.
+// per operation and thread. An open port is held exclusively (a lock file
+// in /run/lock and an flock on the device) until Deinstall.
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,10 @@ public:
     int IsInitialized() const override;
     // "COMn (/dev/…)" for messages.
     const char* CurrPortName() const override;
+    // After a failed SetCommPort: why, as a line for the user, when there is
+    // more to say than the error code ("COM3 (/dev/ttyUSB0) is in use by
+    // another program (PID 42)", a refused permission and its fix).
+    const char* OpenFailure() const override;
     int SetTimeOut(int milliseconds) override;
 
     int Read(unsigned char* byte) override;

@@ -2,12 +2,38 @@
 
 #include "VarnikTexts.h"
 
+#include "comms/CComms.h"
 #include "razo/ResultCodes.h"
-#include "varnik/varnik.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace razo::varnik {
+
+void showPortError(const char* portName, const char* reason)
+{
+    int numbers[256];
+    bool anyPort = CComms::ListCommPorts(numbers, 256) > 0;
+    const char* name = portName ? portName : "";
+    // Without an operation in progress there is nobody to tell but stderr.
+    bool toCallback = Reporter::hasCallback();
+    auto say = [&](const char* line) {
+        if (toCallback)
+            Reporter().say("%s", line);
+        else
+            std::fprintf(stderr, "%s\n", line);
+    };
+    if (anyPort) {
+        char line[512];
+        std::snprintf(line, sizeof line, text::CannotOpenPort, name);
+        say(line);
+        if (reason && *reason)
+            say(reason);
+        say(text::CheckPort);
+    } else {
+        say(text::NoComPorts);
+    }
+}
 
 int openBoardPort(comms::BytePort& port, const LoaderSettings& settings, int timeoutMs)
 {
@@ -16,7 +42,7 @@ int openBoardPort(comms::BytePort& port, const LoaderSettings& settings, int tim
     port.SetCommPort(&comm);
     port.SetTimeOut(timeoutMs);
     if (!port.IsInitialized()) {
-        ShowCommPortErrMsg(port.CurrPortName());
+        showPortError(port.CurrPortName(), port.OpenFailure());
         return kErrTransfer;
     }
     return 0;

@@ -3,11 +3,11 @@
 // exception crosses this boundary.
 #include "varnik/varnik.h"
 
+#include "BoardPort.h"
 #include "DiskDownload.h"
 #include "IspDownload.h"
 #include "VarnikTexts.h"
 
-#include "comms/CComms.h"
 #include "razo/BoardMode.h"
 #include "razo/GuardedExport.h"
 #include "razo/Reporter.h"
@@ -37,29 +37,6 @@ int runExport(const LoaderSettings* settings, LoaderCallback callback, Work work
         LoaderReport::takeDelay(settings);
         return work(*settings);
     });
-}
-
-void showCommPortError(const char* portName)
-{
-    int numbers[256];
-    bool anyPort = CComms::ListCommPorts(numbers, 256) > 0;
-    const char* name = portName ? portName : "";
-    // Without an operation in progress there is nobody to tell but stderr.
-    bool toCallback = LoaderReport::hasCallback();
-    auto say = [&](const char* line) {
-        if (toCallback)
-            Reporter().say("%s", line);
-        else
-            std::fprintf(stderr, "%s\n", line);
-    };
-    if (anyPort) {
-        char line[512];
-        std::snprintf(line, sizeof line, vtext::CannotOpenPort, name);
-        say(line);
-        say(vtext::CheckPort);
-    } else {
-        say(vtext::NoComPorts);
-    }
 }
 
 } // namespace
@@ -106,7 +83,7 @@ int VARNIK_Copyright(const char** banner)
 void ShowCommPortErrMsg(const char* portName)
 {
     guardedExport([&] {
-        showCommPortError(portName);
+        varnik::showPortError(portName, nullptr);
         return 0;
     });
 }

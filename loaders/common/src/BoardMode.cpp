@@ -13,6 +13,8 @@ int setBoardMode(const LoaderSettings& settings, int mode, ModeLine line)
     auto port = makeLoaderPort();
     port->SetCommPort(&comm);
     Reporter reporter;
+    if (*port->OpenFailure())
+        reporter.say("%s", port->OpenFailure());
     bool dtr = line == ModeLine::Dtr;
     if (mode == 0) {
         if (int rc = dtr ? port->SetDTR() : port->SetRTS()) {

@@ -98,6 +98,8 @@ int downloadDisk(const LoaderSettings& settings, const char* imagePath)
         rc = eraseAndWrite(session, reporter, image, size, imagePath);
     } else {
         reporter.say(text::CannotOpenPort, session.port().CurrPortName());
+        if (*session.port().OpenFailure())
+            reporter.say("%s", session.port().OpenFailure());
         reporter.say(text::CheckPort);
     }
     if (reporter.stopAsked())

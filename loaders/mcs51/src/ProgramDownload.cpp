@@ -82,6 +82,8 @@ int downloadProgram(const LoaderSettings& settings, const char* hexPath)
     PortSession session(settings);
     if (!session.open(OpeningBaud, OpeningTimeoutMs)) {
         reporter.say(text::CannotOpenPort, session.port().CurrPortName());
+        if (*session.port().OpenFailure())
+            reporter.say("%s", session.port().OpenFailure());
         reporter.say(text::CheckPort);
         session.port().Deinstall();
         return code::kOk;
