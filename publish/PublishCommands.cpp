@@ -358,15 +358,29 @@ void PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
     // worker that itself waits for this thread.
     if (m_workerRunning->load()) return;
     joinWorker();
+    // Running from here, before the thread exists: whoever asks next (a
+    // second command, waitForIdle) must not take the worker for ended while
+    // its start report still waits for this thread.
     m_workerRunning->store(true);
+    m_services.operation.setBusy(true);
     auto running = m_workerRunning;
     auto run = [body = std::move(body), running] {
         body();
         running->store(false);
     };
+    // The worker's start report arrives through this thread's event loop.
+    bool started = false;
+    QEventLoop startLoop;
+    if (waitForStart) {
+        m_handler->setStartObserver([&started, &startLoop] {
+            started = true;
+            startLoop.quit();
+        });
+    }
     try {
         m_worker = m_startThread ? m_startThread(std::move(run)) : std::thread(std::move(run));
     } catch (const std::system_error&) {
+        m_handler->setStartObserver({});
         m_workerRunning->store(false);
         logRed("%s", kNoThread.toLatin1().constData());
         m_services.progress.addStatusLine(kNoThread);
@@ -376,13 +390,13 @@ void PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
         m_services.box.show(kNoThread, MsgButtons::Ok, MsgIcon::Error);
         return;
     }
-    if (!waitForStart || m_services.operation.isBusy()) return;
-    // The worker's start report arrives through this thread's event loop.
-    QEventLoop loop;
-    connect(&m_services.operation, &OperationState::busyChanged, &loop, [&loop](bool busy) {
-        if (busy) loop.quit();
+    if (!waitForStart) return;
+    // A run that ends without a start report ends the wait too.
+    connect(&m_services.operation, &OperationState::busyChanged, &startLoop, [&startLoop](bool busy) {
+        if (!busy) startLoop.quit();
     });
-    loop.exec();
+    if (!started) startLoop.exec();
+    m_handler->setStartObserver({});
 }
 
 bool PublishCommands::waitForIdle(int timeoutMs)
