@@ -31,6 +31,9 @@ public:
     ThreadMessageSender& sender;
     TextMessageQueue& queue;
     const ProgressRangeTable& ranges;
+    // The loader said it could not open its port. The 8051 loader still
+    // returns 0 then, so the worker reads the failure here.
+    bool portNotOpened = false;
 };
 
 } // namespace razo

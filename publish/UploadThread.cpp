@@ -20,6 +20,8 @@ constexpr int kBoardMcs51 = 1;
 // The board loader's answer when the volume is not formatted.
 constexpr int kVolumeNotReady = 2145;
 
+const char kPortNotOpened[] = "Nothing was written to the board: its port could not be opened.";
+
 const char kFormatQuestion[] = "The target disk is not formatted. Do you want to format it?\r\n"
                                "IMPORTANT: All the data on target disk will be erased.";
 
@@ -114,7 +116,14 @@ private:
         for (qsizetype i = 0; i < m_job.paths.size(); ++i) {
             if (m_sender.askCancel()) break;
             m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
+            m_binding.portNotOpened = false;
             const int result = sendOne(i);
+            if (result == 0 && m_binding.portNotOpened) {
+                logRed("%s", kPortNotOpened);
+                m_sender.send(ThreadMessage::error());
+                status(kPortNotOpened);
+                break;
+            }
             if (result != 0) {
                 logRed("Loader return error: %d", result);
                 m_sender.send(ThreadMessage::error(result));

@@ -110,3 +110,23 @@ TEST_F(BoardCommands, Mcs51PublishSendsTheSelectionAsOneImage)
     EXPECT_EQ(fatFile(sim.diskPath(), "big.txt"), razo::test::pattern(40000));
     EXPECT_EQ(cacheFiles(), QStringList()) << "the temporary image goes once it is on the board";
 }
+
+// The 8051 loader answers a port it cannot open with a warning and 0; the
+// command still failed.
+TEST_F(BoardCommands, Mcs51PortThatCannotBeOpenedFails)
+{
+    m_env.append({QStringLiteral("RAZOZIRAZ_COM%1").arg(kCom), m_home.path() + "/no-such-tty"});
+    const QString hex = m_home.path() + "/code.hex";
+    razo::test::writeIntelHex(hex, 0x30, razo::test::pattern(16));
+    const QStringList rows[] = {
+        QStringList{"publish", site()} + mcs51(),
+        QStringList{"firmware", "--hex", hex} + mcs51(),
+    };
+    for (const QStringList& args : rows) {
+        const CliRun result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << args.join(' ').toStdString() << "\n" << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("WARNING: Can not open COM%1").arg(kCom))) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("Nothing was written to the board: its port could not be opened."));
+        EXPECT_TRUE(result.err.contains("razoziraz-cli: the board operation failed"));
+    }
+}
