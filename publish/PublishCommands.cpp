@@ -196,6 +196,7 @@ void PublishCommands::diskImagePublish()
         m_services.progress.setFinished();
         return;
     }
+    m_imageListed = ExitCleanupFile(QFile::encodeName(m_imagePath).toStdString());
     const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
     if (m_buildImage(m_imagePath, names, size))
         startUpload({m_imagePath}, false, false);
@@ -415,6 +416,7 @@ bool PublishCommands::waitForIdle(int timeoutMs)
     }
     if (m_services.operation.isBusy()) return false;
     joinWorker();
+    m_imageListed = {};
     return true;
 }
 

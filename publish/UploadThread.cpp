@@ -85,6 +85,8 @@ private:
             question.icon = MsgIcon::Question;
             question.fromWorker = true;
             if (m_box.ask(question) != MsgAnswer::Yes) return false;
+            // A stop asked meanwhile keeps the board as it is.
+            if (m_sender.askCancel()) return false;
             return formatDisk();
         }
         m_sender.send(ThreadMessage::error(result));
