@@ -4,6 +4,7 @@
 // folder "site", and a deadline on every wait.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,6 +38,14 @@ protected:
         file.write(data);
     }
     QString cache() const { return m_home.path() + "/cache"; }
+    // Files left in the cache folder, where the 8051 image is built.
+    QStringList cacheFiles() const
+    {
+        QStringList files;
+        QDirIterator it(cache(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << it.next();
+        return files;
+    }
 
     QProcess* start(const QStringList& args)
     {

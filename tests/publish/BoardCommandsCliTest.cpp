@@ -1,7 +1,6 @@
 // Every serial board command of razoziraz-cli run to its end against a
 // simulated board, and what it left on the board's disk or flash. (The FTP
 // publish runs against the loopback server in tests/ftp.)
-#include <QDirIterator>
 #include <gtest/gtest.h>
 
 #include "tests/publish/BoardCliFixture.h"
@@ -22,14 +21,6 @@ class BoardCommands : public razo::test::BoardCli {
 protected:
     QStringList arm() const { return {"--board", "arm", "--port", kPort}; }
     QStringList mcs51(const QString& drive = "ram") const { return {"--board", "8051", "--port", kPort, "--drive", drive}; }
-    // Files left in the cache folder, where the 8051 image is built.
-    QStringList cacheFiles() const
-    {
-        QStringList files;
-        QDirIterator it(cache(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) files << it.next();
-        return files;
-    }
 };
 
 } // namespace
@@ -108,7 +99,8 @@ TEST_F(BoardCommands, Mcs51PublishSendsTheSelectionAsOneImage)
     EXPECT_TRUE(razo::test::fsckClean(sim.diskPath()));
     EXPECT_EQ(fatFile(sim.diskPath(), "index.htm"), "content of index.htm");
     EXPECT_EQ(fatFile(sim.diskPath(), "big.txt"), razo::test::pattern(40000));
-    EXPECT_EQ(cacheFiles(), QStringList()) << "the temporary image goes once it is on the board";
+    // The temporary image goes once it is on the board.
+    EXPECT_TRUE(cacheFiles().isEmpty()) << cacheFiles().join(' ').toStdString();
 }
 
 // The 8051 loader answers a port it cannot open with a warning and 0; the

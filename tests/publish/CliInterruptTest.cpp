@@ -1,7 +1,6 @@
 // Ctrl+C and SIGTERM reaching razoziraz-cli while its main thread runs no
 // event loop: inside the 8051 image build. A gate in front of the real
 // mcopy holds the build at its copy step until the test has signalled.
-#include <QDirIterator>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
@@ -60,13 +59,6 @@ protected:
         open.open(QIODevice::WriteOnly);
     }
     std::vector<unsigned char> boardDisk() const { return SimBoard::readFile(m_disk.toStdString()); }
-    QStringList cacheFiles() const
-    {
-        QStringList files;
-        QDirIterator it(cache(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) files << it.next();
-        return files;
-    }
 
     QString m_disk;
     std::unique_ptr<SimBoard> m_sim;
@@ -91,7 +83,7 @@ TEST_F(CliInterrupt, StopDuringTheImageBuildSendsNothing)
         const CliRun result = finish(process);
         EXPECT_EQ(result.exitCode, 130) << (err + result.err).toStdString();
         EXPECT_TRUE(boardDisk() == before) << (err + result.err).toStdString();
-        EXPECT_EQ(cacheFiles(), QStringList());
+        EXPECT_TRUE(cacheFiles().isEmpty()) << cacheFiles().join(' ').toStdString();
     }
 }
 
@@ -110,6 +102,6 @@ TEST_F(CliInterrupt, SecondInterruptEndsAtOnce)
     err += result.err;
     EXPECT_EQ(result.exitCode, 130) << err.toStdString();
     EXPECT_TRUE(err.contains("razoziraz-cli: interrupted again; ended at once")) << err.toStdString();
-    EXPECT_EQ(cacheFiles(), QStringList());
+    EXPECT_TRUE(cacheFiles().isEmpty()) << cacheFiles().join(' ').toStdString();
     EXPECT_TRUE(boardDisk() == before);
 }

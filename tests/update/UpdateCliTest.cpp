@@ -144,6 +144,7 @@ TEST_F(UpdateCliTest, InterruptedDownloadLeavesNothingBehind)
         }
         const CliRun result = finish(process);
         EXPECT_EQ(result.exitCode, 130) << (err + result.err).toStdString();
-        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        const QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
 }
