@@ -33,6 +33,10 @@ extern "C" void onSignal(int number)
     errno = saved;
 }
 
+// After the watch: the run is over and its files are settled, so a request
+// ends the process at once, as a second one during the run would.
+extern "C" void onLateSignal(int) { ::_exit(kExitInterrupted); }
+
 void writeText(const char* text)
 {
     // write(2), not stdio: the main thread may hold the stream's lock.
@@ -66,8 +70,8 @@ InterruptWatch::InterruptWatch()
 
 InterruptWatch::~InterruptWatch()
 {
-    setHandler(SIGINT, SIG_DFL);
-    setHandler(SIGTERM, SIG_DFL);
+    setHandler(SIGINT, onLateSignal);
+    setHandler(SIGTERM, onLateSignal);
     g_writeEnd = -1;
     if (m_thread.joinable()) {
         // Blocking, unlike the handler's writes: the quit byte must arrive.

@@ -7,8 +7,8 @@
 // after removing the files the run listed for that (ExitCleanup); the
 // kernel closes the serial port with the process.
 //
-// One watch at a time per process; the handlers are the default again once
-// it is destroyed.
+// One watch at a time per process. Once it is destroyed a request ends the
+// process at once with 130: the run it watched is over.
 #include <atomic>
 #include <thread>
 
