@@ -37,8 +37,9 @@ const QStringList kFtpOptions = {QStringLiteral("host"), QStringLiteral("ftp-por
     "                       asked on a terminal and answered No otherwise)\n"                                \
     "\n"                                                                                                     \
     "Status lines and progress go to standard error. Exit status: 0 success,\n"                              \
-    "1 the operation failed, 2 bad usage, 130 interrupted (Ctrl+C stops the\n"                               \
-    "operation as the STOP button does).\n"
+    "1 the operation failed, 2 bad usage, 130 interrupted (Ctrl+C or SIGTERM\n"                              \
+    "stops the operation as the STOP button does, and an upload not started yet\n"                          \
+    "never starts; a second one ends the program at once).\n"
 
 // The event loop the workers report through.
 QCoreApplication& application()

@@ -3,9 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTimer>
-#include <atomic>
-#include <csignal>
 #include <unistd.h>
 
 #include "cli/CliCommand.h"
@@ -19,10 +16,6 @@ namespace razo {
 namespace cli {
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void onInterrupt(int) { g_interrupted = true; }
 
 std::optional<int> parsePort(const QString& text)
 {
@@ -106,11 +99,7 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
 
 BoardSession::BoardSession(const BoardOptions& options) : m_options(options) {}
 
-BoardSession::~BoardSession()
-{
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-}
+BoardSession::~BoardSession() = default;
 
 QString BoardSession::setUp()
 {
@@ -153,9 +142,14 @@ QString BoardSession::setUp()
 
     m_workspace = std::make_unique<ProjectWorkspace>();
     m_workspace->setRootOnly(target.board == Board::Mcs51);
+    // Ctrl+C acts as STOP, also for a run that has not started yet: the
+    // loader call in progress ends at its next callback and closes its port.
+    m_interrupt = std::make_unique<InterruptWatch>();
     m_progress = std::make_unique<ProgressModel>(false, nullptr);
+    m_progress->setStopRequest(&m_interrupt->stopRequested());
     m_printer = std::make_unique<CliProgress>(*m_progress, ::isatty(STDERR_FILENO) != 0);
-    m_box = std::make_unique<CliQuestionBox>(m_options.yes, ::isatty(STDIN_FILENO) != 0);
+    m_box = std::make_unique<CliQuestionBox>(m_options.yes, ::isatty(STDIN_FILENO) != 0, stdin, stderr,
+                                             &m_interrupt->stopRequested());
     const AppSettings snapshot = m_settings;
     m_commands = std::make_unique<PublishCommands>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
                                                                    *m_box, *this, programFolder(),
@@ -171,17 +165,6 @@ QString BoardSession::setUp()
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
         if (busy) m_ran = true;
     });
-
-    // Ctrl+C acts as STOP: the loader call in progress ends at its next
-    // callback and closes its port.
-    g_interrupted = false;
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    auto* poll = new QTimer(m_progress.get());
-    QObject::connect(poll, &QTimer::timeout, [this] {
-        if (g_interrupted) m_progress->stop();
-    });
-    poll->start(50);
     return {};
 }
 
@@ -226,9 +209,9 @@ int BoardSession::finish()
 {
     m_commands->waitForIdle();
     m_printer->finish();
-    if (g_interrupted) {
+    if (m_interrupt->requested()) {
         printError(QStringLiteral("interrupted; the board operation was stopped"));
-        return 130;
+        return kExitInterrupted;
     }
     if (m_progress->keepOpen()) {
         const std::error_code error = m_progress->error();

@@ -10,6 +10,7 @@
 
 #include "cli/CliProgress.h"
 #include "cli/CliQuestionBox.h"
+#include "cli/InterruptWatch.h"
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
 #include "core/TargetState.h"
@@ -63,7 +64,7 @@ public:
 
     // Runs the event loop until no worker runs; then the exit code: 0 when
     // a worker ran and reported no error and no question was declined,
-    // 130 after Ctrl+C, 1 otherwise (with a line saying why).
+    // 130 after Ctrl+C or SIGTERM, 1 otherwise (with a line saying why).
     int finish();
 
     bool selectedNoFiles(bool& dontShowAgain) override;
@@ -71,6 +72,8 @@ public:
 
 private:
     BoardOptions m_options;
+    // Before the models that read its request, so it outlives them.
+    std::unique_ptr<InterruptWatch> m_interrupt;
     AppSettings m_settings;
     OperationState m_operation;
     TargetState m_target;

@@ -1,6 +1,8 @@
 #include "cli/CliQuestionBox.h"
 
+#include <cerrno>
 #include <mutex>
+#include <poll.h>
 
 #include "platform/ConsoleMessageBox.h"
 
@@ -14,9 +16,21 @@ bool isQuestion(MsgButtons buttons) { return buttons != MsgButtons::Ok; }
 
 } // namespace
 
-CliQuestionBox::CliQuestionBox(bool assumeYes, bool interactive, std::FILE* in, std::FILE* out)
-    : m_assumeYes(assumeYes), m_interactive(interactive), m_in(in), m_out(out)
+CliQuestionBox::CliQuestionBox(bool assumeYes, bool interactive, std::FILE* in, std::FILE* out,
+                               const std::atomic<bool>* stop)
+    : m_assumeYes(assumeYes), m_interactive(interactive), m_in(in), m_out(out), m_stop(stop)
 {
+}
+
+bool CliQuestionBox::waitForLine() const
+{
+    pollfd input{::fileno(m_in), POLLIN, 0};
+    while (!(m_stop && m_stop->load())) {
+        // A terminal in canonical mode hands over whole lines.
+        const int ready = ::poll(&input, 1, 100);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    }
+    return false;
 }
 
 MsgAnswer CliQuestionBox::ask(const MessageRequest& request)
@@ -37,7 +51,8 @@ MsgAnswer CliQuestionBox::ask(const MessageRequest& request)
         std::fprintf(m_out, "[y/N] ");
         std::fflush(m_out);
         char line[64] = {};
-        if (std::fgets(line, sizeof line, m_in) && (line[0] == 'y' || line[0] == 'Y'))
+        if (!waitForLine()) std::fprintf(m_out, "\n(answered No: stopped)\n");
+        else if (std::fgets(line, sizeof line, m_in) && (line[0] == 'y' || line[0] == 'Y'))
             answer = acceptingAnswer(request.buttons);
     } else {
         std::fprintf(m_out, "(answered No; pass --yes to answer Yes)\n");

@@ -13,7 +13,8 @@ namespace cli {
 
 class CliQuestionBox : public MessageBox {
 public:
-    CliQuestionBox(bool assumeYes, bool interactive, std::FILE* in = stdin, std::FILE* out = stderr);
+    CliQuestionBox(bool assumeYes, bool interactive, std::FILE* in = stdin, std::FILE* out = stderr,
+                   const std::atomic<bool>* stop = nullptr);
 
     MsgAnswer ask(const MessageRequest& request) override;
 
@@ -21,10 +22,14 @@ public:
     bool declined() const { return m_declined; }
 
 private:
+    // Waits until a line can be read; false when a stop came first.
+    bool waitForLine() const;
+
     bool m_assumeYes;
     bool m_interactive;
     std::FILE* m_in;
     std::FILE* m_out;
+    const std::atomic<bool>* m_stop;
     std::atomic<bool> m_declined{false};
 };
 

@@ -3,6 +3,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/InterruptWatch.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateCodes.h"
 #include "update/UntrustedText.h"
@@ -81,13 +82,18 @@ int runUpdate(const QStringList& args)
     if (rest.isEmpty())
         return usageError(kName, QStringLiteral("missing subcommand"));
     const QString sub = rest.takeFirst();
-    if (sub == QLatin1String("check") && rest.isEmpty()) {
+    const bool isCheck = sub == QLatin1String("check") && rest.isEmpty();
+    if (isCheck || (sub == QLatin1String("download") && rest.size() == 1)) {
+        // Ctrl+C or SIGTERM aborts the transfer, which removes its partial file.
+        InterruptWatch interrupt;
+        options.stop = &interrupt.stopRequested();
         razo::UpdateAgent agent(options);
-        return check(agent);
-    }
-    if (sub == QLatin1String("download") && rest.size() == 1) {
-        razo::UpdateAgent agent(options);
-        return download(agent, rest.first());
+        const int code = isCheck ? check(agent) : download(agent, rest.first());
+        // A run that ended well before the request noticed it keeps its result.
+        if (code == kExitOk || !interrupt.requested())
+            return code;
+        printError(QStringLiteral("interrupted"));
+        return kExitInterrupted;
     }
     if (sub != QLatin1String("check") && sub != QLatin1String("download"))
         return usageError(kName, QStringLiteral("unknown subcommand '%1'").arg(sub));
@@ -113,7 +119,8 @@ const CliCommand updateCommand = {
     "  --ca-file trusts the certificates of FILE instead of the system's\n"
     "\n"
     "Exit status: 0 success, 1 no network, the description could not be read,\n"
-    "the download failed or could not be verified (the file is kept), 2 bad usage.\n",
+    "the download failed or could not be verified (the file is kept), 2 bad usage,\n"
+    "130 interrupted (Ctrl+C or SIGTERM; nothing partial is left in DIR).\n",
     runUpdate,
 };
 

@@ -23,7 +23,7 @@ void printToolHelp()
         text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -12).arg(QLatin1String(command.summary));
     text += QStringLiteral("\nRun 'razoziraz-cli COMMAND --help' for the arguments of a command.\n"
                            "Exit status: 0 success, 1 the operation failed, 2 bad usage,\n"
-                           "130 interrupted.\n");
+                           "130 interrupted (Ctrl+C or SIGTERM).\n");
     cli::printOut(text);
 }
 

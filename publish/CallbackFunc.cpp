@@ -1,17 +1,27 @@
 #include "publish/CallbackFunc.h"
 
+#include <string_view>
+
 #include "core/ActivityLog.h"
 #include "platform/ByteText.h"
 #include "publish/PartialWriteWatch.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/TextMessageQueue.h"
 #include "publish/ThreadMessage.h"
+#include "razo/LoaderTexts.h"
 
 namespace razo {
 
 namespace {
 
 thread_local CallbackBinding* t_binding = nullptr;
+
+// The loaders' warning for a port they could not open, up to the port's name.
+bool saysPortNotOpened(const char* text)
+{
+    const std::string_view warning = text::CannotOpenPort;
+    return std::string_view(text).starts_with(warning.substr(0, warning.find("%s")));
+}
 
 } // namespace
 
@@ -36,6 +46,7 @@ void CallbackFunc(int progress, LoaderMessage* message)
     }
     if (message && message->text && message->text[0] != '\0') {
         binding->queue.append(textFromBytes(message->text));
+        if (saysPortNotOpened(message->text)) binding->portNotOpened = true;
         logGray("Receive text message: [%s].", message->text);
         if (binding->watch) binding->watch->seeText(message->text);
     }

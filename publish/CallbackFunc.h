@@ -34,6 +34,9 @@ public:
     const ProgressRangeTable& ranges;
     // Sees every loader text when set (the worker's account of what a stop cut short).
     PartialWriteWatch* watch = nullptr;
+    // The loader said it could not open its port. The 8051 loader still
+    // returns 0 then, so the worker reads the failure here.
+    bool portNotOpened = false;
 };
 
 } // namespace razo

@@ -6,6 +6,7 @@
 // Hide and close here. Lives on the user-interface thread.
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <system_error>
 
@@ -43,8 +44,14 @@ public:
     // The status box's text: every line followed by "\r\n".
     QString statusText() const;
 
-    bool cancelFlag() const { return m_cancel; }
+    // STOP, or a stop request from outside the dialog.
+    bool cancelFlag() const { return m_cancel || (m_stopRequest && m_stopRequest->load()); }
+    // Clears STOP; a stop request stays.
     void clearCancel() { m_cancel = false; }
+    // A stop asked outside the dialog (the command line's Ctrl+C), set from
+    // any thread. Showing the dialog never clears it, so it also holds for
+    // a run that has not started yet.
+    void setStopRequest(const std::atomic<bool>* request) { m_stopRequest = request; }
     void setKeepOpen(bool keep) { m_keepOpen = keep; }
     bool keepOpen() const { return m_keepOpen; }
 
@@ -75,6 +82,7 @@ signals:
 
 private:
     std::function<void(bool)> m_storeCloseSetting;
+    const std::atomic<bool>* m_stopRequest = nullptr;
     QStringList m_lines;
     int m_progress = 0;
     int m_errorCode = 0;

@@ -213,6 +213,7 @@ void PublishCommands::diskImagePublish()
         m_services.progress.setFinished();
         return;
     }
+    m_imageListed = ExitCleanupFile(QFile::encodeName(image).toStdString());
     // The worker removes the image after the send (unless it is to be
     // kept); an image that is never sent is of no use to anybody.
     if (!(m_buildImage(image, names, size) && startUpload({image}, false, false)))
@@ -380,15 +381,29 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
     // worker that itself waits for this thread.
     if (m_workerRunning->load()) return false;
     joinWorker();
+    // Running from here, before the thread exists: whoever asks next (a
+    // second command, waitForIdle) must not take the worker for ended while
+    // its start report still waits for this thread.
     m_workerRunning->store(true);
+    m_services.operation.setBusy(true);
     auto running = m_workerRunning;
     auto run = [body = std::move(body), running] {
         body();
         running->store(false);
     };
+    // The worker's start report arrives through this thread's event loop.
+    bool started = false;
+    QEventLoop startLoop;
+    if (waitForStart) {
+        m_handler->setStartObserver([&started, &startLoop] {
+            started = true;
+            startLoop.quit();
+        });
+    }
     try {
         m_worker = m_startThread ? m_startThread(std::move(run)) : std::thread(std::move(run));
     } catch (const std::system_error&) {
+        m_handler->setStartObserver({});
         m_workerRunning->store(false);
         logRed("%s", kNoThread.toLatin1().constData());
         m_services.progress.addStatusLine(kNoThread);
@@ -398,13 +413,13 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
         m_services.box.show(kNoThread, MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
-    if (!waitForStart || m_services.operation.isBusy()) return true;
-    // The worker's start report arrives through this thread's event loop.
-    QEventLoop loop;
-    connect(&m_services.operation, &OperationState::busyChanged, &loop, [&loop](bool busy) {
-        if (busy) loop.quit();
+    if (!waitForStart) return true;
+    // A run that ends without a start report ends the wait too.
+    connect(&m_services.operation, &OperationState::busyChanged, &startLoop, [&startLoop](bool busy) {
+        if (!busy) startLoop.quit();
     });
-    loop.exec();
+    if (!started) startLoop.exec();
+    m_handler->setStartObserver({});
     return true;
 }
 
@@ -424,6 +439,7 @@ bool PublishCommands::waitForIdle(int timeoutMs)
     }
     if (m_services.operation.isBusy()) return false;
     joinWorker();
+    m_imageListed = {};
     return true;
 }
 

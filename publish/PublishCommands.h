@@ -15,6 +15,7 @@
 
 #include "core/AppSettings.h"
 #include "core/Target.h"
+#include "platform/ExitCleanup.h"
 
 namespace razo {
 
@@ -110,6 +111,9 @@ private:
     FtpPublisher m_publishFtp;
     ThreadStarter m_startThread;
     QString m_imageFolder;
+    // The temporary image, from its preparation until its worker has been
+    // joined: a process ended at once removes it.
+    ExitCleanupFile m_imageListed;
     std::thread m_worker;
     // Set from the worker's start until its body has returned.
     std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);

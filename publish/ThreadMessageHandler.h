@@ -2,6 +2,8 @@
 // What the project view does with a worker's report: the busy flag, the
 // progress dialog's state, the loader texts waiting in the queue. Runs on
 // the user-interface thread (the command-line tool's main thread).
+#include <functional>
+
 #include "publish/ThreadMessage.h"
 
 namespace razo {
@@ -15,7 +17,11 @@ public:
 
     void onThreadMessage(const ThreadMessage& message) override;
 
+    // Called after a worker's start report has been handled.
+    void setStartObserver(std::function<void()> observer) { m_startObserver = std::move(observer); }
+
 private:
+    std::function<void()> m_startObserver;
     OperationState& m_operation;
     ProgressModel& m_progress;
 };

@@ -23,6 +23,8 @@ constexpr int kBoardMcs51 = 1;
 // The board loader's answer when the volume is not formatted.
 constexpr int kVolumeNotReady = 2145;
 
+const char kPortNotOpened[] = "Nothing was written to the board: its port could not be opened.";
+
 const char kFormatQuestion[] = "The target disk is not formatted. Do you want to format it?\r\n"
                                "IMPORTANT: All the data on target disk will be erased.";
 
@@ -104,6 +106,8 @@ private:
             question.icon = MsgIcon::Question;
             question.fromWorker = true;
             if (m_box.ask(question) != MsgAnswer::Yes) return false;
+            // A stop asked meanwhile keeps the board as it is.
+            if (m_sender.askCancel()) return false;
             return formatDisk();
         }
         m_sender.send(ThreadMessage::error(result));
@@ -143,8 +147,15 @@ private:
             if (m_sender.askCancel()) break;
             m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
             if (m_job.fatFiles && skipped(m_job.paths[i])) continue;
+            m_binding.portNotOpened = false;
             const int result = sendOne(i);
             if (m_watch.cutShort()) reportCutShort(cutShortLine(i));
+            if (result == 0 && m_binding.portNotOpened) {
+                logRed("%s", kPortNotOpened);
+                m_sender.send(ThreadMessage::error());
+                status(kPortNotOpened);
+                break;
+            }
             if (result != 0) {
                 logRed("Loader return error: %d", result);
                 m_sender.send(ThreadMessage::error(result));

@@ -11,6 +11,7 @@
 
 #include "core/AppConstants.h"
 #include "platform/ErrorText.h"
+#include "platform/ExitCleanup.h"
 #include "update/HttpTransfer.h"
 #include "update/NetworkState.h"
 #include "update/UpdateCodes.h"
@@ -121,6 +122,8 @@ int UpdateAgent::saveDownload(const QString& url, const QString& folder, const Q
         m_detail = errorText(errno);
         return download_code::kWriteFailed;
     }
+    // A process ended at once (a second Ctrl+C) takes the partial file with it.
+    const ExitCleanupFile listed(temporary.toStdString());
     QByteArray sha256;
     const TransferOptions transfer{m_options.caFile, m_options.stop};
     const TransferResult result = downloadToFile(url, fd, m_options.maxInstallerBytes, transfer, sha256);

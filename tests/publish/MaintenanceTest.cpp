@@ -228,7 +228,8 @@ TEST(Firmware, ArmBoardIsProgrammedFromTheFirmwareFolder)
     test::writeIntelHex(stack.programFolder + "/Firmware/TARVI-ARM/tarvimax.hex", 0, hex);
     EXPECT_EQ(stack.commands->firmwarePath(), stack.programFolder + "/Firmware/TARVI-ARM/tarvimax.hex");
     stack.commands->firmwareUpgrade();
-    ASSERT_TRUE(test::waitFor([&] { return stack.operation.isBusy(); }, 30000));
+    // Running before its thread could say so: waiting for the end cannot miss it.
+    EXPECT_TRUE(stack.operation.isBusy());
     ASSERT_TRUE(stack.waitIdle());
     EXPECT_FALSE(stack.progress.keepOpen()) << stack.lines.join("\n").toStdString();
     const std::vector<unsigned char> flash = sim.flash();
@@ -254,7 +255,8 @@ TEST(Firmware, Mcs51BoardTakesTheFileOfItsDrive)
     test::writeIntelHex(stack.programFolder + "/Firmware/TARVI-MMC/web_MMC.hex", 0x30, hex);
     EXPECT_EQ(stack.commands->firmwarePath(), stack.programFolder + "/Firmware/TARVI-MMC/web_MMC.hex");
     stack.commands->firmwareUpgrade();
-    ASSERT_TRUE(test::waitFor([&] { return stack.operation.isBusy(); }, 30000));
+    // Running before its thread could say so: waiting for the end cannot miss it.
+    EXPECT_TRUE(stack.operation.isBusy());
     ASSERT_TRUE(stack.waitIdle(120000));
     EXPECT_FALSE(stack.progress.keepOpen()) << stack.lines.join("\n").toStdString();
     const std::vector<unsigned char> flash = sim.flash();

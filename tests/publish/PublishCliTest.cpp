@@ -7,66 +7,23 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+#include "tests/publish/BoardCliFixture.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
 
+using razo::test::CliRun;
 using razo::test::fatFile;
 
 namespace {
 
 constexpr int kCom = 44;
 
-struct CliRun {
-    int exitCode = -1;
-    QString err;
-};
-
-class BoardCli : public ::testing::Test {
+class BoardCli : public razo::test::BoardCli {
 protected:
-    BoardCli()
-    {
-        QDir(m_home.path()).mkpath("site");
-        for (const char* name : {"index.htm", "b.htm", "c.htm", "config.txt", "config1.txt", "password.txt"}) {
-            QFile file(site(name));
-            file.open(QIODevice::WriteOnly);
-            file.write(QByteArray("content of ") + name);
-        }
-    }
-    QString site(const QString& name = {}) const { return m_home.path() + "/site/" + name; }
-
-    QProcess* start(const QStringList& args)
-    {
-        auto* process = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_home.path() + "/config");
-        env.insert("XDG_CACHE_HOME", m_home.path() + "/cache");
-        env.insert("HOME", m_home.path());
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"), args);
-        process->closeWriteChannel(); // no terminal to ask on
-        return process;
-    }
-    CliRun finish(QProcess* process)
-    {
-        CliRun result;
-        if (!process->waitForFinished(120000)) {
-            process->kill();
-            process->waitForFinished(2000);
-            ADD_FAILURE() << "razoziraz-cli did not finish";
-        }
-        result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-        result.err = QString::fromLocal8Bit(process->readAllStandardError());
-        delete process;
-        return result;
-    }
-    CliRun run(const QStringList& args) { return finish(start(args)); }
     QStringList board(const QStringList& more = {}) const
     {
         return QStringList{"--board", "arm", "--port", QStringLiteral("COM%1").arg(kCom)} + more;
     }
-
-    QTemporaryDir m_home;
 };
 
 } // namespace
@@ -143,10 +100,7 @@ TEST_F(BoardCli, InterruptStopsTheRunAndExits130)
     big.close();
     QProcess* process = start(QStringList{"update-files", site(), "big.bin", "index.htm"} + board());
     // Interrupted while the first file is on its way.
-    process->setReadChannel(QProcess::StandardError);
-    QString err;
-    while (!err.contains("Sent ") && process->waitForReadyRead(30000))
-        err += QString::fromLocal8Bit(process->readAllStandardError());
+    const QString err = readUntil(process, "Sent ");
     ::kill(pid_t(process->processId()), SIGINT);
     const CliRun result = finish(process);
     EXPECT_EQ(result.exitCode, 130) << (err + result.err).toStdString();

@@ -198,6 +198,28 @@ TEST(ThreadMessages, WorkerWaitsForEachReportAndGetsTheCancelAnswer)
     EXPECT_EQ(progress.progress(), 0);
 }
 
+// A stop asked from outside the dialog (Ctrl+C) holds through the dialog's
+// showing and the worker's start report: a run that has not started yet
+// is stopped before its first file.
+TEST(ThreadMessages, StopRequestOutlivesShowingAndTheStartReport)
+{
+    OperationState operation;
+    ProgressModel progress(false, nullptr);
+    std::atomic<bool> request{false};
+    progress.setStopRequest(&request);
+    ThreadMessageHandler handler(operation, progress);
+    unsigned char answer = 1;
+    handler.onThreadMessage(ThreadMessage::cancelQuestion(&answer));
+    EXPECT_EQ(answer, 0);
+    request = true;
+    progress.show();
+    handler.onThreadMessage(ThreadMessage::start());
+    handler.onThreadMessage(ThreadMessage::cancelQuestion(&answer));
+    EXPECT_EQ(answer, 1);
+    handler.onThreadMessage(ThreadMessage::end());
+    EXPECT_TRUE(progress.cancelFlag());
+}
+
 TEST(ThreadMessages, ErrorKeepsTheDialogOpenAndClosingReleasesAWaitingWorker)
 {
     OperationState operation;

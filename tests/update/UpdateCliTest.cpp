@@ -1,12 +1,15 @@
 // razoziraz-cli update, with RAZOZIRAZ_UPDATE_URL naming a local server.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <algorithm>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
 #include "tests/update/TestWebServer.h"
 #include "tests/update/UpdateTestSupport.h"
@@ -23,16 +26,24 @@ class UpdateCliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_server.failure().isEmpty()) << m_server.failure().toStdString(); }
 
-    CliRun run(const QStringList& args)
+    void start(QProcess& process, const QStringList& args)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("RAZOZIRAZ_UPDATE_URL"), m_server.url(QStringLiteral("update.cfg")));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"),
                       QStringList{QStringLiteral("update")} + args + QStringList{QStringLiteral("--ca-file"), m_server.caFile()});
+    }
+    CliRun run(const QStringList& args)
+    {
+        QProcess process;
+        start(process, args);
+        return finish(process);
+    }
+    CliRun finish(QProcess& process)
+    {
         CliRun result;
-        if (!process.waitForFinished(60000)) {
+        if (!process.waitForFinished(60000) && process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(5000);
             ADD_FAILURE() << "razoziraz-cli did not finish";
@@ -122,4 +133,44 @@ TEST_F(UpdateCliTest, HostileDescriptionIsShownSafelyAndItsNameRefused)
     EXPECT_TRUE(printable(result.out + result.err)) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("'set?[1mup.exe' is not a file name we save"))) << result.err.toStdString();
     EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Ctrl+C or SIGTERM while the installer arrives leaves no partial file in
+// the folder: the first request aborts the transfer, a second one ends the
+// process at once.
+TEST_F(UpdateCliTest, InterruptedDownloadLeavesNothingBehind)
+{
+    struct Row {
+        const char* path;
+        std::vector<int> sent;
+    };
+    const Row rows[] = {
+        {"drip", {SIGINT}},
+        {"drip", {SIGTERM}},
+        // Idle: the transfer notices a stop only about once a second.
+        {"stall", {SIGINT, SIGINT}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path + QStringLiteral(" x%1").arg(row.sent.size()).toStdString());
+        m_server.put(QStringLiteral("update.cfg"), describe("3.10.00", m_server.url(QString::fromLatin1(row.path))));
+        QProcess process;
+        start(process, {QStringLiteral("download"), m_folder.path()});
+        const QDir folder(m_folder.path());
+        const QStringList partial = {QStringLiteral(".razoziraz-update-*")};
+        QDeadlineTimer deadline(30000);
+        while (folder.entryInfoList(partial, QDir::Files | QDir::Hidden).value(0).size() == 0 && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_FALSE(deadline.hasExpired()) << "no data arrived";
+        QString err;
+        for (int signal : row.sent) {
+            ::kill(pid_t(process.processId()), signal);
+            process.setReadChannel(QProcess::StandardError);
+            while (!err.contains(QStringLiteral("interrupt again")) && process.waitForReadyRead(10000))
+                err += QString::fromLocal8Bit(process.readAllStandardError());
+        }
+        const CliRun result = finish(process);
+        EXPECT_EQ(result.exitCode, 130) << (err + result.err).toStdString();
+        const QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 Serves the files of ROOT and a few special paths:
   /stall         headers and a little data, then nothing (never ends);
                  leaves the file "stall.hit" in ROOT
+  /drip          announces 1 MB and sends 100 bytes every 50 ms
   /huge          announces 600 MB and sends a little
   /nolength      10000 bytes without a Content-Length
   /redirect?to=U answers 302 to U
@@ -33,6 +34,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"x" * 100)
             self.wfile.flush()
             time.sleep(3600)
+            return
+        if parsed.path == "/drip":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            try:
+                for _ in range(10000):
+                    self.wfile.write(b"d" * 100)
+                    self.wfile.flush()
+                    time.sleep(0.05)
+            except OSError:
+                pass  # the client went away
             return
         if parsed.path == "/huge":
             self.send_response(200)
