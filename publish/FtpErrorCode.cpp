@@ -35,6 +35,17 @@ int connectCode(long osErrno)
     }
 }
 
+// curl reports any 421 reply ("service not available, closing control
+// connection") as a timeout. It is the server turning us away: before the
+// login the connection was refused, later the server ended it.
+int closedByServerCode(const FtpFailure& failure)
+{
+    const QString& command = failure.lastCommand;
+    if (command.isEmpty() || command == QLatin1String("USER") || command == QLatin1String("PASS"))
+        return kNetCannotConnect;
+    return kNetConnectionAborted;
+}
+
 int lostCode(long osErrno) { return osErrno == ECONNRESET ? kNetConnectionReset : kNetConnectionAborted; }
 
 } // namespace
@@ -51,7 +62,7 @@ int ftpErrorCode(const FtpFailure& failure)
     case CURLE_LOGIN_DENIED:
         return loginCode(failure);
     case CURLE_OPERATION_TIMEDOUT:
-        return kNetTimeout;
+        return failure.replyText.startsWith(QLatin1String("421")) ? closedByServerCode(failure) : kNetTimeout;
     case CURLE_ABORTED_BY_CALLBACK:
         return kNetOperationCancelled;
     case CURLE_URL_MALFORMAT:

@@ -28,7 +28,15 @@ bool parseMlsdLine(const QByteArray& line, FtpEntry& entry)
     entry.directory = false;
     for (const QByteArray& fact : line.left(space).split(';')) {
         const qsizetype equals = fact.indexOf('=');
-        if (equals < 0 || fact.left(equals).toLower() != "type") continue;
+        if (equals < 0) continue;
+        const QByteArray key = fact.left(equals).toLower();
+        if (key == "size") {
+            bool number = false;
+            const qint64 size = fact.mid(equals + 1).toLongLong(&number);
+            if (number && size >= 0) entry.size = size;
+            continue;
+        }
+        if (key != "type") continue;
         const QByteArray type = fact.mid(equals + 1).toLower();
         // cdir/pdir are the folder itself and its parent ("." and "..").
         if (type == "cdir") entry.name = QStringLiteral(".");
@@ -43,11 +51,12 @@ bool parseMlsdLine(const QByteArray& line, FtpEntry& entry)
 bool parseUnixLine(const QByteArray& line, FtpEntry& entry)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^([\-dlbcps])[^ ]*\s+\d+\s+(?:\S+\s+){1,2}\d+\s+\S+\s+\d+\s+[\d:]+ (.+)$)"));
+        R"(^([\-dlbcps])[^ ]*\s+\d+\s+(?:\S+\s+){1,2}(\d+)\s+\S+\s+\d+\s+[\d:]+ (.+)$)"));
     const QRegularExpressionMatch match = pattern.match(nameOf(line));
     if (!match.hasMatch()) return false;
     entry.directory = match.captured(1) == QLatin1String("d");
-    entry.name = match.captured(2);
+    entry.size = match.captured(2).toLongLong();
+    entry.name = match.captured(3);
     if (match.captured(1) == QLatin1String("l")) {
         if (const qsizetype arrow = entry.name.indexOf(QLatin1String(" -> ")); arrow >= 0)
             entry.name.truncate(arrow);
@@ -63,11 +72,20 @@ bool parseDosLine(const QByteArray& line, FtpEntry& entry)
     const QRegularExpressionMatch match = pattern.match(nameOf(line));
     if (!match.hasMatch()) return false;
     entry.directory = match.captured(1) == QLatin1String("<DIR>");
+    if (!entry.directory) entry.size = match.captured(1).toLongLong();
     entry.name = match.captured(2);
     return true;
 }
 
 } // namespace
+
+bool isPlainListedName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return true;
+}
 
 QList<FtpEntry> parseMlsdListing(const QByteArray& listing)
 {

@@ -11,6 +11,7 @@ namespace razo {
 struct FtpEntry {
     QString name;
     bool directory = false;
+    qint64 size = -1; // bytes, when the listing shows them
 
     bool operator==(const FtpEntry&) const = default;
 };
@@ -19,5 +20,10 @@ struct FtpEntry {
 // left out.
 QList<FtpEntry> parseMlsdListing(const QByteArray& listing);
 QList<FtpEntry> parseListListing(const QByteArray& listing);
+
+// Whether a listed name is a plain name of the listed folder that may be
+// sent back to the server: not empty, not "." or "..", no '/' or '\\' (a
+// DOS-style separator becomes '/' on the way back) and no control character.
+bool isPlainListedName(const QString& name);
 
 } // namespace razo

@@ -26,6 +26,20 @@ inline constexpr char kHiddenNotSetNoReply[] = "Attribute HIDDEN was not set (%d
 // STOP pressed: the upload under way was cut off, the rest not tried.
 inline constexpr char kCopyingStopped[] = "Copying file [%s]: STOPPED. The server may keep a partly written copy of it.";
 inline constexpr char kStopped[] = "Publishing stopped.";
+// A listed name that would reach outside the listed folder is never sent back.
+inline constexpr char kRefusedName[] = "Listed name [%s] in [%s] refused: it is not a plain name.";
+// Bounds on a hostile server: the run ends without copying.
+inline constexpr char kListingTooLong[] = "Listing [%s] failed: it is longer than %lld MB. Publishing stopped.";
+inline constexpr char kFolderTooDeep[] = "Folder [%s] is nested deeper than %d folders. Publishing stopped.";
+// The server's size of an uploaded file disagrees with the file's, or is
+// not to be had (the line before "Copying file [%s]: FAILED").
+inline constexpr char kSizeMismatch[] = "Copying file [%s]: the server holds %lld of its %lld bytes.";
+inline constexpr char kNotListed[] = "Copying file [%s]: the server does not list it after the upload.";
+inline constexpr char kSizeUnknown[] = "Copying file [%s]: its size on the server cannot be read: %s";
+// An upload that missed its deadline (the line before FAILED).
+inline constexpr char kCopyingTimedOut[] = "Copying file [%s]: %s";
+// A source that is no regular file (FIFO, device) is not sent.
+inline constexpr char kNotRegularFile[] = "%s is skipped: it is not a regular file.";
 
 // Trace lines.
 inline constexpr char kThreadStarted[] = "ProcessingFTPThread started.";

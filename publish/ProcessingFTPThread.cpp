@@ -27,8 +27,8 @@ int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const st
 
     FtpLogin server = job.server;
     server.host = ftpServerAddress(job);
-    FtpSession session(stop);
-    FtpPasses passes(session, sender, stop, job.projectFolder);
+    FtpSession session(stop, job.limits);
+    FtpPasses passes(session, sender, stop, job.projectFolder, job.limits);
     const QByteArray address = server.host.toUtf8();
     passes.status(kConnecting, address.constData());
 
@@ -50,7 +50,7 @@ int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const st
     if (job.wholeProject) {
         passes.status("%s", kErasing);
         if (!passes.ClearFTPDirectory(QStringLiteral("\\"))) sender.send(ThreadMessage::error());
-        if (!passes.stopped()) {
+        if (!passes.stopped() && !passes.abandoned()) {
             passes.status("%s", kCopyingProject);
             if (!passes.CopyProjectToFTP()) sender.send(ThreadMessage::error());
         }

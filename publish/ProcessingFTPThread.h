@@ -22,6 +22,8 @@ struct FtpJob {
     QString projectFolder;
     // Selected-files mode: the selected names of the project list, in order.
     QStringList selectedNames;
+    // What the server may make the run hold or wait for.
+    FtpLimits limits;
 };
 
 // Exit codes.

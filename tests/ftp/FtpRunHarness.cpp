@@ -19,7 +19,7 @@ void FtpRunHarness::onThreadMessage(const ThreadMessage& message)
     handler.onThreadMessage(message);
 }
 
-int FtpRunHarness::run(const FtpJob& job)
+int FtpRunHarness::run(const FtpJob& job, const std::function<bool()>& stopWhen)
 {
     std::atomic<bool> done{false};
     std::atomic<int> exitCode{-100};
@@ -27,7 +27,11 @@ int FtpRunHarness::run(const FtpJob& job)
         exitCode = ProcessingFTPThread(job, channel, stop);
         done = true;
     });
-    const bool ended = waitUntil([&] { return done.load(); }, 60000);
+    bool ended = waitUntil([&] { return done.load() || (stopWhen && stopWhen()); }, 60000);
+    if (ended && !done) {
+        stop = true;
+        ended = waitUntil([&] { return done.load(); }, kEndAfterStopMs);
+    }
     if (!ended) {
         stop = true;
         channel.close();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "core/OperationState.h"
@@ -22,8 +23,11 @@ public:
     void onThreadMessage(const razo::ThreadMessage& message) override;
 
     // Runs the worker to its end (deadline 60 s); its exit code, or -100
-    // when it did not end in time.
-    int run(const razo::FtpJob& job);
+    // when it did not end in time. Once `stopWhen` holds, STOP is pressed
+    // and the run must end within kEndAfterStopMs.
+    int run(const razo::FtpJob& job, const std::function<bool()>& stopWhen = {});
+    // A stopped run waits on no server (a silent one would hold it 60 s).
+    static constexpr int kEndAfterStopMs = 5000;
 
     razo::OperationState operation;
     razo::ProgressModel progress;

@@ -116,19 +116,13 @@ void FtpTestServer::writeRootFile(const QString& name, const QByteArray& data) c
     if (file.open(QIODevice::WriteOnly)) file.write(data);
 }
 
-BoardFtpServer::BoardFtpServer(const QStringList& options)
+void FtpTestServer::startPython(const QString& script, const QStringList& arguments)
 {
     if (!QFileInfo::exists(QString::fromLatin1(kPython))) {
         m_error = QStringLiteral("no /usr/bin/python3");
         return;
     }
-    QStringList arguments = {QStringLiteral(RAZO_SOURCE_DIR "/tools/boardftp.py"), root(),
-                             QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--user"), QString::fromLatin1(kUser),
-                             QStringLiteral("--password"), QString::fromLatin1(kPassword),
-                             QStringLiteral("--events"), m_dir.filePath(QStringLiteral("events"))};
-    arguments += options;
-    if (int error = m_process.start(QString::fromLatin1(kPython), arguments, serverStreams())) {
+    if (int error = m_process.start(QString::fromLatin1(kPython), QStringList{script} + arguments, serverStreams())) {
         m_error = QStringLiteral("cannot start python3: ") + QString::fromLocal8Bit(std::strerror(error));
         return;
     }
@@ -140,12 +134,23 @@ BoardFtpServer::BoardFtpServer(const QStringList& options)
     if (!m_port) m_error = QString::fromLocal8Bit(output + m_process.takeError());
 }
 
-QStringList BoardFtpServer::events() const
+QStringList FtpTestServer::eventLines() const
 {
     QFile file(m_dir.filePath(QStringLiteral("events")));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+BoardFtpServer::BoardFtpServer(const QStringList& options)
+{
+    startPython(QStringLiteral(RAZO_SOURCE_DIR "/tools/boardftp.py"),
+                QStringList{root(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--user"),
+                            QString::fromLatin1(kUser), QStringLiteral("--password"), QString::fromLatin1(kPassword),
+                            QStringLiteral("--events"), m_dir.filePath(QStringLiteral("events"))}
+                    + options);
+}
+
+QStringList BoardFtpServer::events() const { return eventLines(); }
 
 int BoardFtpServer::count(const QString& event) const { return int(events().count(event)); }
 
@@ -194,4 +199,10 @@ VsftpdServer::VsftpdServer()
         m_process.waitForExit(20);
     }
     m_error = QStringLiteral("vsftpd did not start (its reasons are in the test's output)");
+}
+
+ScriptedFtpServer::ScriptedFtpServer(const QByteArray& scenario)
+{
+    startPython(QStringLiteral(RAZO_SOURCE_DIR "/tests/ftp/scriptedftp.py"),
+                {m_dir.filePath(QStringLiteral("events")), QString::fromUtf8(scenario)});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // FTP servers on loopback for the tests, started and stopped by the test:
-// the board-like pyftpdlib server of tools/boardftp.py, and Debian's vsftpd
-// with a temporary configuration.
+// the board-like pyftpdlib server of tools/boardftp.py, Debian's vsftpd with
+// a temporary configuration, and a scripted server that answers as a test
+// scenario says (hostile listings, truncated uploads, stalls).
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -31,6 +32,9 @@ public:
 protected:
     FtpTestServer();
     void stop();
+    // Starts a Python server script that prints "PORT n" first.
+    void startPython(const QString& script, const QStringList& arguments);
+    QStringList eventLines() const;
 
     QTemporaryDir m_dir;
     razo::ChildProcess m_process;
@@ -62,4 +66,13 @@ public:
     // Anonymous login; writing, deleting and folder removal allowed.
     static constexpr char kUser[] = "anonymous";
     static constexpr char kPassword[] = "test@";
+};
+
+class ScriptedFtpServer : public FtpTestServer {
+public:
+    // `scenario`: the JSON object that tests/ftp/scriptedftp.py describes.
+    explicit ScriptedFtpServer(const QByteArray& scenario);
+    ~ScriptedFtpServer() override { stop(); }
+    // "CONNECT", then every command line received, in order.
+    QStringList events() const { return eventLines(); }
 };

@@ -72,6 +72,11 @@ TEST(FtpErrorCode, CurlResultsMapOntoTheCodesTheUserReads)
         {failure(CURLE_LOGIN_DENIED, 0, QStringLiteral("PASS"), QStringLiteral("530 Password incorrect.")), kNetIncorrectPassword},
         {failure(CURLE_LOGIN_DENIED, 0, QStringLiteral("PASS"), QStringLiteral("530 Login incorrect.")), kNetLoginFailure},
         {failure(CURLE_OPERATION_TIMEDOUT), kNetTimeout},
+        // curl reports every 421 as a timeout; it is the server turning us away.
+        {failure(CURLE_OPERATION_TIMEDOUT, 0, {}, QStringLiteral("421 Too many connections")), kNetCannotConnect},
+        {failure(CURLE_OPERATION_TIMEDOUT, 0, QStringLiteral("PASS"), QStringLiteral("421 Bye")), kNetCannotConnect},
+        {failure(CURLE_OPERATION_TIMEDOUT, 0, QStringLiteral("STOR"), QStringLiteral("421 Idle timeout")),
+         kNetConnectionAborted},
         {failure(CURLE_RECV_ERROR, ECONNRESET), kNetConnectionReset},
         {failure(CURLE_GOT_NOTHING), kNetConnectionAborted},
         {failure(CURLE_ABORTED_BY_CALLBACK), kNetOperationCancelled},
@@ -94,8 +99,12 @@ TEST(FtpListing, MlsdFacts)
                                "type=file;size=1;  leading space\r\n"
                                "type=OS.unix=slink:/x; link\r\n"
                                "garbage-without-space\r\n";
-    const QList<FtpEntry> expected = {{".", true}, {"..", true}, {"sub", true}, {"with space.txt", false},
-                                      {" leading space", false}, {"link", false}};
+    const QList<FtpEntry> expected = {{".", true},
+                                      {"..", true},
+                                      {"sub", true, 4096},
+                                      {"with space.txt", false, 3},
+                                      {" leading space", false, 1},
+                                      {"link", false}};
     EXPECT_EQ(parseMlsdListing(listing), expected);
 }
 
@@ -111,10 +120,20 @@ TEST(FtpListing, UnixAndDosLines)
         "01-31-24  09:15PM       <DIR>          Dos Folder\r\n"
         "01-31-2024  21:15              1234 dos.txt\r\n"
         "\r\n";
-    const QList<FtpEntry> expected = {{"sub", true},         {"a file.txt", false}, {"nogroup.txt", false},
-                                      {"link", false},       {".hidden", true},     {"Dos Folder", true},
-                                      {"dos.txt", false}};
+    const QList<FtpEntry> expected = {{"sub", true, 4096},  {"a file.txt", false, 3}, {"nogroup.txt", false, 3},
+                                      {"link", false, 5},   {".hidden", true, 4096},  {"Dos Folder", true},
+                                      {"dos.txt", false, 1234}};
     EXPECT_EQ(parseListListing(listing), expected);
+}
+
+// Only a plain name of the listed folder is ever sent back to the server.
+TEST(FtpListing, PlainListedNames)
+{
+    for (const char* name : {"a.txt", ".hidden", "..x", "a b", "x..y", "index.htm~"})
+        EXPECT_TRUE(isPlainListedName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"", ".", "..", "../victim.txt", "..\\victim.txt", "sub/x", "/abs", "a\\b", "x\r\nDELE y",
+                             "tab\there"})
+        EXPECT_FALSE(isPlainListedName(QString::fromUtf8(name))) << name;
 }
 
 TEST(FtpSession, RemotePathsGoOnTheWireWithSlashesBelowTheLoginFolder)
