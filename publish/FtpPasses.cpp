@@ -1,3 +1,4 @@
+#include "platform/SourceKind.h"
 #include "publish/FtpPasses.h"
 
 #include <QDir>
@@ -118,7 +119,8 @@ bool FtpPasses::copyFile(const QString& name, bool& failed)
     const FtpOutcome uploaded = m_session.upload(m_root + QLatin1Char('/') + name, remote, bytes);
     bool cut = uploaded.cancelled();
     if (uploaded.notRegularFile) {
-        status(kNotRegularFile, utf8(name).constData());
+        const SourceKind kind = sourceKind(m_root + QLatin1Char('/') + name);
+        status("%s", utf8(skippedSourceLine(name, kind)).constData());
         return true;
     }
     if (uploaded.code == kNetTimeout)

@@ -39,7 +39,6 @@ inline constexpr char kSizeUnknown[] = "Copying file [%s]: its size on the serve
 // An upload that missed its deadline (the line before FAILED).
 inline constexpr char kCopyingTimedOut[] = "Copying file [%s]: %s";
 // A source that is no regular file (FIFO, device) is not sent.
-inline constexpr char kNotRegularFile[] = "%s is skipped: it is not a regular file.";
 
 // Trace lines.
 inline constexpr char kThreadStarted[] = "ProcessingFTPThread started.";

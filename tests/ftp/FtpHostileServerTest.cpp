@@ -242,8 +242,8 @@ TEST(SpecialFiles, AreSkippedWithALineInBothModes)
         FtpRunHarness harness;
         EXPECT_EQ(harness.run(job), kFtpRunDone);
         const QStringList lines = harness.lines;
-        EXPECT_TRUE(lines.contains(QStringLiteral("fifo.htm is skipped: it is not a regular file.")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("zero.htm is skipped: it is not a regular file.")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("fifo.htm is skipped: it is a named pipe, not a regular file.")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("zero.htm is skipped: it is a device, not a regular file.")));
         EXPECT_TRUE(lines.contains(QStringLiteral("Copying file [link.htm]: OK")));
         const QStringList commands = server.events();
         EXPECT_TRUE(commands.contains(QStringLiteral("STOR link.htm")));
