@@ -64,6 +64,27 @@ protected:
         return listing.output.toLower();
     }
 
+    // Starts the unpacked simulator as `board` on COM<com>, publishes the
+    // unpacked example to it with the unpacked tool (more arguments after
+    // the project) and returns the listing of the board's disk.
+    QByteArray publishToSimulatedBoard(const char* board, int com, const QStringList& arguments)
+    {
+        const QString files = m_home.path() + QLatin1Char('/') + QLatin1String(board);
+        SimProcess sim({"--board", board, "--disk", (files + ".img").toStdString(), "--flash",
+                        (files + ".flash").toStdString()},
+                       {}, usr(QStringLiteral("bin/tarvisim")).toStdString());
+        EXPECT_TRUE(sim.started());
+        if (!sim.started())
+            return {};
+        m_extraEnvironment = {{"RAZOZIRAZ_COM" + QByteArray::number(com), QByteArray::fromStdString(sim.device())}};
+        const ToolRun publish =
+            run(QStringLiteral("bin/razoziraz-cli"),
+                QStringList{"publish", usr(QStringLiteral("share/razoziraz/Examples/Demo"))} + arguments +
+                    QStringList{"--port", QStringLiteral("COM%1").arg(com), "--yes"});
+        EXPECT_EQ(publish.exitCode, 0) << publish.error.constData();
+        return listDisk(files + ".img");
+    }
+
     static QTemporaryDir* s_root;
     QTemporaryDir m_home;
     std::vector<std::pair<QByteArray, QByteArray>> m_extraEnvironment;
@@ -106,36 +127,17 @@ TEST_F(UnpackedPackage, programsAnswerHelp)
 
 TEST_F(UnpackedPackage, publishesItsExampleToItsSimulatedArmBoard)
 {
-    const QString disk = m_home.path() + QStringLiteral("/arm.img");
-    SimProcess board({"--board", "arm", "--disk", disk.toStdString(), "--flash",
-                      (m_home.path() + QStringLiteral("/arm.flash")).toStdString()},
-                     {}, usr(QStringLiteral("bin/tarvisim")).toStdString());
-    ASSERT_TRUE(board.started());
-    m_extraEnvironment = {{"RAZOZIRAZ_COM1", QByteArray::fromStdString(board.device())}};
     // The board's disk comes unformatted: the question to format it is answered Yes.
-    const ToolRun publish = run(QStringLiteral("bin/razoziraz-cli"),
-                                {"publish", usr(QStringLiteral("share/razoziraz/Examples/Demo")), "--board", "arm",
-                                 "--port", "COM1", "--drive", "dataflash", "--method", "files", "--yes"});
-    ASSERT_EQ(publish.exitCode, 0) << publish.error.constData();
-    const QByteArray listing = listDisk(disk);
+    const QByteArray listing =
+        publishToSimulatedBoard("arm", 1, {"--board", "arm", "--drive", "dataflash", "--method", "files"});
     for (const char* name : {"about.htm", "default.asp", "logo.png", "config_ftp.txt"})
         EXPECT_TRUE(listing.contains(name)) << name << "\n" << listing.constData();
 }
 
 TEST_F(UnpackedPackage, buildsAndSendsAn8051ImageWithItsOwnHelpers)
 {
-    const QString disk = m_home.path() + QStringLiteral("/mcs51.img");
-    SimProcess board({"--board", "tessel2", "--disk", disk.toStdString(), "--flash",
-                      (m_home.path() + QStringLiteral("/mcs51.flash")).toStdString()},
-                     {}, usr(QStringLiteral("bin/tarvisim")).toStdString());
-    ASSERT_TRUE(board.started());
-    m_extraEnvironment = {{"RAZOZIRAZ_COM2", QByteArray::fromStdString(board.device())}};
-    const ToolRun publish = run(QStringLiteral("bin/razoziraz-cli"),
-                                {"publish", usr(QStringLiteral("share/razoziraz/Examples/Demo")), "about.htm",
-                                 "default.asp", "logo.png", "--board", "8051", "--port", "COM2", "--drive", "ram",
-                                 "--yes"});
-    ASSERT_EQ(publish.exitCode, 0) << publish.error.constData();
-    const QByteArray listing = listDisk(disk);
+    const QByteArray listing = publishToSimulatedBoard(
+        "tessel2", 2, {"about.htm", "default.asp", "logo.png", "--board", "8051", "--drive", "ram"});
     for (const char* name : {"about.htm", "default.asp", "logo.png"})
         EXPECT_TRUE(listing.contains(name)) << name << "\n" << listing.constData();
     // The image was built in the user's cache, never beside the installed data.
