@@ -24,6 +24,8 @@ public:
     // The call ended on a stop after it had changed the board, before the
     // file or image was complete.
     bool cutShort() const;
+    // The call ended on a stop, whether or not it had changed the board.
+    bool stopped() const { return m_stopped; }
 
 private:
     Write m_write = Write::None;

@@ -124,6 +124,11 @@ private:
             reportCutShort(QString::fromLatin1(kFormatCutShort));
             return false;
         }
+        if (result == 0 && m_watch.stopped()) {
+            // Stopped before the erase: the disk is as it was, and no file follows.
+            status("Hard drive was not formatted.");
+            return false;
+        }
         if (result != 0) {
             m_sender.send(ThreadMessage::error(result));
             status("Hard drive was not formatted.");

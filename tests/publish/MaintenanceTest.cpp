@@ -61,6 +61,15 @@ void makePreformattedImages(const QString& programFolder)
     test::makeFatImage((programFolder + "/FormattedDiskImages/disk_256K.bin").toStdString(), "256K");
 }
 
+// Answers STOP from the moment the progress dialog shows `line` (a prefix).
+void stopAtLine(test::PublishStack& stack, const QString& line)
+{
+    stack.progress.setCloseWhenFinished(true);
+    QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack, line](const QString& added) {
+        if (added.startsWith(line)) stack.progress.stop();
+    });
+}
+
 } // namespace
 
 TEST(DiskCheck, UnformattedDiskFormattedWhenTheUserAgrees)
@@ -144,6 +153,29 @@ TEST(DiskCheck, AStoppedFormatSaysTheDiskIsIncomplete)
         EXPECT_TRUE(stack.progress.keepOpen());
         EXPECT_TRUE(stack.progress.isVisible());
     }
+}
+
+TEST(DiskCheck, AFormatStoppedBeforeTheEraseLeavesTheDiskAndSendsNoFile)
+{
+    SimBoard sim(kCom); // a new, unformatted disk
+    ASSERT_TRUE(sim.running());
+    UiThreadBox box(MsgAnswer::Yes);
+    Stack stack(box);
+    makePreformattedImages(stack.programFolder);
+    stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
+    stack.workspace.selectAll();
+    const std::vector<unsigned char> before = sim.disk();
+    stopAtLine(stack, "Formatting target drive...");
+    stack.commands->publishProject();
+    ASSERT_TRUE(stack.waitIdle());
+    const std::string lines = stack.lines.join('\n').toStdString();
+    EXPECT_TRUE(sim.disk() == before) << lines;
+    EXPECT_TRUE(stack.lines.contains("Download is canceled by the user request.")) << lines;
+    EXPECT_TRUE(stack.lines.contains("Hard drive was not formatted.")) << lines;
+    EXPECT_FALSE(stack.lines.contains("Hard drive was formatted successfully.")) << lines;
+    EXPECT_TRUE(stack.lines.filter("STOPPED").isEmpty()) << lines;
+    EXPECT_TRUE(stack.lines.filter("a.htm").isEmpty()) << lines;
+    EXPECT_FALSE(stack.operation.isBusy());
 }
 
 TEST(FormatDisk, WritesThePreformattedImageOfTheDiskSize)
