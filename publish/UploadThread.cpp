@@ -30,6 +30,8 @@ const char kFormatQuestion[] = "The target disk is not formatted. Do you want to
 const char kFileCutShort[] = "Copying file [%1]: STOPPED. The board keeps a partly written copy of it.";
 const char kImageCutShort[] = "Copying disk image: STOPPED. The board's disk is incomplete; publish the project again.";
 const char kFormatCutShort[] = "Formatting: STOPPED. The board's disk is incomplete; format it again.";
+const char kFirmwareCutShort[] =
+    "Upgrading firmware: STOPPED. The board's program is incomplete; upgrade the firmware again.";
 
 // The bytes of an image file that a loader holding at most `capacity` writes.
 qint64 imageBytes(const QString& path, qint64 capacity) { return qMin(QFileInfo(path).size(), capacity); }
@@ -158,6 +160,7 @@ private:
 
     QString cutShortLine(qsizetype index) const
     {
+        if (m_job.firmware) return QString::fromLatin1(kFirmwareCutShort);
         if (m_job.boardKind == kBoardMcs51) return QString::fromLatin1(kImageCutShort);
         if (!m_job.fatFiles) return QString::fromLatin1(kFormatCutShort);
         QString name = m_job.relativeNames.value(index);
@@ -172,6 +175,7 @@ private:
         m_watch.begin(PartialWriteWatch::Write::None);
         if (m_job.boardKind == kBoardMcs51) {
             if (m_job.firmware) {
+                m_watch.begin(PartialWriteWatch::Write::Firmware);
                 logGray("TESSEL_Download called.");
                 return TESSEL_Download(&m_settings, path.constData(), CallbackFunc);
             }
@@ -187,6 +191,7 @@ private:
             return VARNIK_HDD_DownloadToFAT(&m_settings, path.constData(), name.constData(), CallbackFunc);
         }
         if (m_job.firmware) {
+            m_watch.begin(PartialWriteWatch::Write::Firmware);
             logGray("VARNIK_Download called.");
             return VARNIK_Download(&m_settings, path.constData(), CallbackFunc);
         }

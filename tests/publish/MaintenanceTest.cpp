@@ -294,6 +294,51 @@ TEST(Firmware, Mcs51BoardTakesTheFileOfItsDrive)
     EXPECT_TRUE(std::equal(code.begin(), code.end(), flash.begin() + 0x30));
 }
 
+TEST(Firmware, AStopAfterTheFirstWrittenBlockSaysTheProgramIsIncomplete)
+{
+    const QString told = "Upgrading firmware: STOPPED. The board's program is incomplete; upgrade the firmware again.";
+    const QByteArray hex = test::pattern(6000, 3);
+    struct Row {
+        const char* stopAt;
+        bool cutShort;
+    } rows[] = {
+        {"Downloading '", false},                                  // before the first block
+        {"Success writing 4096 bytes, 00000000-00000FFF", true}, // one block of two
+    };
+    for (const Row& row : rows) {
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box;
+        Stack stack(box, armTarget());
+        test::writeIntelHex(stack.programFolder + "/Firmware/TARVI-ARM/tarvimax.hex", 0, hex);
+        const std::vector<unsigned char> before = sim.flash();
+        stopAtLine(stack, row.stopAt);
+        stack.commands->firmwareUpgrade();
+        ASSERT_TRUE(test::waitFor([&] { return stack.operation.isBusy(); }, 30000));
+        ASSERT_TRUE(stack.waitIdle());
+        const std::string lines = stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.lines.contains("Download is canceled by the user request.")) << row.stopAt << "\n" << lines;
+        EXPECT_EQ(stack.lines.filter("STOPPED").join('\n').toStdString(), row.cutShort ? told.toStdString() : "")
+            << row.stopAt << "\n" << lines;
+        EXPECT_EQ(stack.progress.keepOpen(), row.cutShort) << row.stopAt;
+        EXPECT_EQ(sim.flash() == before, !row.cutShort) << row.stopAt;
+    }
+    {
+        SimBoard sim(kCom, {"--board", "tessel2:rate=115200"});
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box;
+        Stack stack(box, {Board::Mcs51, kCom - 1, 2, Drive::Mmc});
+        test::writeIntelHex(stack.programFolder + "/Firmware/TARVI-MMC/web_MMC.hex", 0x30, test::pattern(64, 5));
+        stopAtLine(stack, "Success writing 16 bytes");
+        stack.commands->firmwareUpgrade();
+        ASSERT_TRUE(test::waitFor([&] { return stack.operation.isBusy(); }, 30000));
+        ASSERT_TRUE(stack.waitIdle(120000));
+        EXPECT_EQ(stack.lines.filter("STOPPED").join('\n').toStdString(), told.toStdString())
+            << stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.progress.keepOpen());
+    }
+}
+
 TEST(Firmware, RefusedWithoutPortDriveOrFile)
 {
     ScriptedMessageBox box;
