@@ -7,6 +7,7 @@
 #include "core/ActivityLog.h"
 #include "platform/MessageBox.h"
 #include "publish/CallbackFunc.h"
+#include "publish/FormatImageRefusal.h"
 #include "publish/PartialWriteWatch.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/TextMessageQueue.h"
@@ -117,6 +118,16 @@ private:
         status("Formatting target drive...");
         m_ranges.clear();
         armWords();
+        // The loader would cut a larger image short and leave a broken volume.
+        if (const QString refusal = formatImageRefusal(QFileInfo(m_job.preformattedImage).size(),
+                                                       VARNIK_HDD_IMAGE_MAX_BYTES);
+            !refusal.isEmpty()) {
+            m_sender.send(ThreadMessage::status(refusal));
+            m_sender.send(ThreadMessage::error());
+            status("Hard drive was not formatted.");
+            status("Razoziraz cannot continue. Project publishing is stopped.");
+            return false;
+        }
         logGray("VARNIK_HDD_Download called.");
         const QByteArray image = QFile::encodeName(m_job.preformattedImage);
         m_watch.begin(PartialWriteWatch::Write::DiskImage,

@@ -61,6 +61,16 @@ void makePreformattedImages(const QString& programFolder)
     test::makeFatImage((programFolder + "/FormattedDiskImages/disk_256K.bin").toStdString(), "256K");
 }
 
+// The 32 MB image that an MMC card of the default disk size takes: only its
+// size matters here, since it must never reach the board.
+void makeLargePreformattedImage(const QString& programFolder)
+{
+    QDir().mkpath(programFolder + "/FormattedDiskImages");
+    QFile image(programFolder + "/FormattedDiskImages/disk_32M.bin");
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.resize(qint64(32) << 20));
+}
+
 // Answers STOP from the moment the progress dialog shows `line` (a prefix).
 void stopAtLine(test::PublishStack& stack, const QString& line)
 {
@@ -176,6 +186,46 @@ TEST(DiskCheck, AFormatStoppedBeforeTheEraseLeavesTheDiskAndSendsNoFile)
     EXPECT_TRUE(stack.lines.filter("STOPPED").isEmpty()) << lines;
     EXPECT_TRUE(stack.lines.filter("a.htm").isEmpty()) << lines;
     EXPECT_FALSE(stack.operation.isBusy());
+}
+
+TEST(FormatDisk, AnImageLargerThanTheLoaderWritesIsRefusedBeforeAnythingIsSent)
+{
+    const QString refusal = "The disk size needs a formatted disk image of 32768 KB, but the board's loader writes "
+                            "at most 4096 KB. Choose a disk size of at most 4096 KB.";
+    {
+        // Format Disk.
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box({MsgAnswer::Yes});
+        Stack stack(box, armTarget(Drive::Mmc));
+        makeLargePreformattedImage(stack.programFolder);
+        const std::vector<unsigned char> before = sim.disk();
+        stack.commands->formatDisk();
+        ASSERT_TRUE(stack.waitIdle());
+        EXPECT_EQ(stack.lines.join('\n').toStdString(), refusal.toStdString());
+        EXPECT_TRUE(stack.progress.isVisible());
+        EXPECT_FALSE(stack.operation.isBusy());
+        EXPECT_TRUE(sim.disk() == before);
+    }
+    {
+        // Offered by the publish, on an unformatted disk.
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        UiThreadBox box(MsgAnswer::Yes);
+        Stack stack(box, armTarget(Drive::Mmc));
+        makeLargePreformattedImage(stack.programFolder);
+        stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
+        stack.workspace.selectAll();
+        const std::vector<unsigned char> before = sim.disk();
+        stack.commands->publishProject();
+        ASSERT_TRUE(stack.waitIdle());
+        const std::string lines = stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.lines.contains(refusal)) << lines;
+        EXPECT_TRUE(stack.lines.contains("Hard drive was not formatted.")) << lines;
+        EXPECT_FALSE(stack.lines.contains("Hard Drive Erase OK")) << lines;
+        EXPECT_TRUE(stack.progress.keepOpen());
+        EXPECT_TRUE(sim.disk() == before);
+    }
 }
 
 TEST(FormatDisk, WritesThePreformattedImageOfTheDiskSize)
