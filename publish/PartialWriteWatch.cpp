@@ -43,6 +43,11 @@ void PartialWriteWatch::seeText(const char* text)
         }
         return;
     }
+    if (m_write == Write::Firmware) {
+        // Both loaders word a written flash block "Success writing …".
+        if (startsWith(text, "Success writing ")) m_boardChanged = true;
+        return;
+    }
     unsigned long long first = 0, last = 0;
     if (std::strcmp(text, razo::text::HddEraseOk) == 0) {
         m_boardChanged = true;
@@ -55,6 +60,7 @@ bool PartialWriteWatch::cutShort() const
 {
     if (!m_stopped || !m_boardChanged) return false;
     if (m_write == Write::FatFile) return m_bytesWanted < 0 || m_bytesDone < m_bytesWanted;
+    if (m_write == Write::Firmware) return true;
     return m_write == Write::DiskImage && m_bytesDone < m_imageBytes;
 }
 

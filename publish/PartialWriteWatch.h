@@ -4,6 +4,8 @@
 // a finished transfer; only their texts say how far the board got: a file
 // exists on the board once its File info went out, a disk is changed once
 // it was erased, and each is whole once its last bytes were acknowledged.
+// A program in flash is changed by its first written block; its loader
+// tells no total, so any stop after that block leaves it in doubt.
 #include <QtGlobal>
 
 namespace razo {
@@ -11,9 +13,10 @@ namespace razo {
 class PartialWriteWatch {
 public:
     enum class Write {
-        None,     // nothing to watch (firmware)
-        FatFile,  // one file into the board's FAT
-        DiskImage // a whole disk image, `imageBytes` of it written
+        None,      // nothing to watch
+        FatFile,   // one file into the board's FAT
+        DiskImage, // a whole disk image, `imageBytes` of it written
+        Firmware   // a program into the board's flash
     };
 
     // Starts watching a new loader call.
@@ -24,6 +27,8 @@ public:
     // The call ended on a stop after it had changed the board, before the
     // file or image was complete.
     bool cutShort() const;
+    // The call ended on a stop, whether or not it had changed the board.
+    bool stopped() const { return m_stopped; }
 
 private:
     Write m_write = Write::None;

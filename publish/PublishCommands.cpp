@@ -16,6 +16,7 @@
 #include "project/ProjectWorkspace.h"
 #include "publish/DiskImageBuilder.h"
 #include "publish/DiskImageLocation.h"
+#include "publish/FormatImageRefusal.h"
 #include "publish/ProgressModel.h"
 #include "publish/PublishChecks.h"
 #include "publish/PublishPrompts.h"
@@ -23,6 +24,7 @@
 #include "publish/ThreadMessageHandler.h"
 #include "publish/UploadThread.h"
 #include "tessel/tessel.h"
+#include "varnik/varnik.h"
 
 namespace razo {
 
@@ -296,6 +298,11 @@ void PublishCommands::formatDisk()
     if (!QFileInfo(image).isFile()) {
         m_services.progress.addStatusLine(
             QStringLiteral("Cannot format the disk because the preformatted image is missing."));
+        return;
+    }
+    const qint64 loaderBytes = target.isArm() ? VARNIK_HDD_IMAGE_MAX_BYTES : TESSEL_HDD_IMAGE_MAX_BYTES;
+    if (const QString refusal = formatImageRefusal(QFileInfo(image).size(), loaderBytes); !refusal.isEmpty()) {
+        m_services.progress.addStatusLine(refusal);
         return;
     }
     m_deleteAfterUpload = false;

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SourceKind.h"
 #include "publish/CallbackFunc.h"
+#include "publish/FormatImageRefusal.h"
 #include "publish/PartialWriteWatch.h"
 #include "publish/ProgressRangeTable.h"
 #include "publish/TextMessageQueue.h"
@@ -33,6 +34,8 @@ const char kFormatQuestion[] = "The target disk is not formatted. Do you want to
 const char kFileCutShort[] = "Copying file [%1]: STOPPED. The board keeps a partly written copy of it.";
 const char kImageCutShort[] = "Copying disk image: STOPPED. The board's disk is incomplete; publish the project again.";
 const char kFormatCutShort[] = "Formatting: STOPPED. The board's disk is incomplete; format it again.";
+const char kFirmwareCutShort[] =
+    "Upgrading firmware: STOPPED. The board's program is incomplete; upgrade the firmware again.";
 
 // The bytes of an image file that a loader holding at most `capacity` writes.
 qint64 imageBytes(const QString& path, qint64 capacity) { return qMin(QFileInfo(path).size(), capacity); }
@@ -120,6 +123,16 @@ private:
         status("Formatting target drive...");
         m_ranges.clear();
         armWords();
+        // The loader would cut a larger image short and leave a broken volume.
+        if (const QString refusal = formatImageRefusal(QFileInfo(m_job.preformattedImage).size(),
+                                                       VARNIK_HDD_IMAGE_MAX_BYTES);
+            !refusal.isEmpty()) {
+            m_sender.send(ThreadMessage::status(refusal));
+            m_sender.send(ThreadMessage::error());
+            status("Hard drive was not formatted.");
+            status("Razoziraz cannot continue. Project publishing is stopped.");
+            return false;
+        }
         logGray("VARNIK_HDD_Download called.");
         const QByteArray image = QFile::encodeName(m_job.preformattedImage);
         m_watch.begin(PartialWriteWatch::Write::DiskImage,
@@ -127,6 +140,11 @@ private:
         const int result = VARNIK_HDD_Download(&m_settings, image.constData(), CallbackFunc);
         if (result == 0 && m_watch.cutShort()) {
             reportCutShort(QString::fromLatin1(kFormatCutShort));
+            return false;
+        }
+        if (result == 0 && m_watch.stopped()) {
+            // Stopped before the erase: the disk is as it was, and no file follows.
+            status("Hard drive was not formatted.");
             return false;
         }
         if (result != 0) {
@@ -166,6 +184,7 @@ private:
 
     QString cutShortLine(qsizetype index) const
     {
+        if (m_job.firmware) return QString::fromLatin1(kFirmwareCutShort);
         if (m_job.boardKind == kBoardMcs51) return QString::fromLatin1(kImageCutShort);
         if (!m_job.fatFiles) return QString::fromLatin1(kFormatCutShort);
         QString name = m_job.relativeNames.value(index);
@@ -192,6 +211,7 @@ private:
         m_watch.begin(PartialWriteWatch::Write::None);
         if (m_job.boardKind == kBoardMcs51) {
             if (m_job.firmware) {
+                m_watch.begin(PartialWriteWatch::Write::Firmware);
                 logGray("TESSEL_Download called.");
                 return TESSEL_Download(&m_settings, path.constData(), CallbackFunc);
             }
@@ -207,6 +227,7 @@ private:
             return VARNIK_HDD_DownloadToFAT(&m_settings, path.constData(), name.constData(), CallbackFunc);
         }
         if (m_job.firmware) {
+            m_watch.begin(PartialWriteWatch::Write::Firmware);
             logGray("VARNIK_Download called.");
             return VARNIK_Download(&m_settings, path.constData(), CallbackFunc);
         }

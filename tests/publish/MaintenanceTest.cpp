@@ -61,6 +61,25 @@ void makePreformattedImages(const QString& programFolder)
     test::makeFatImage((programFolder + "/FormattedDiskImages/disk_256K.bin").toStdString(), "256K");
 }
 
+// The 32 MB image that an MMC card of the default disk size takes: only its
+// size matters here, since it must never reach the board.
+void makeLargePreformattedImage(const QString& programFolder)
+{
+    QDir().mkpath(programFolder + "/FormattedDiskImages");
+    QFile image(programFolder + "/FormattedDiskImages/disk_32M.bin");
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.resize(qint64(32) << 20));
+}
+
+// Answers STOP from the moment the progress dialog shows `line` (a prefix).
+void stopAtLine(test::PublishStack& stack, const QString& line)
+{
+    stack.progress.setCloseWhenFinished(true);
+    QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack, line](const QString& added) {
+        if (added.startsWith(line)) stack.progress.stop();
+    });
+}
+
 } // namespace
 
 TEST(DiskCheck, UnformattedDiskFormattedWhenTheUserAgrees)
@@ -143,6 +162,69 @@ TEST(DiskCheck, AStoppedFormatSaysTheDiskIsIncomplete)
         EXPECT_EQ(stack.lines.filter("STOPPED"), QStringList{told}) << stack.lines.join('\n').toStdString();
         EXPECT_TRUE(stack.progress.keepOpen());
         EXPECT_TRUE(stack.progress.isVisible());
+    }
+}
+
+TEST(DiskCheck, AFormatStoppedBeforeTheEraseLeavesTheDiskAndSendsNoFile)
+{
+    SimBoard sim(kCom); // a new, unformatted disk
+    ASSERT_TRUE(sim.running());
+    UiThreadBox box(MsgAnswer::Yes);
+    Stack stack(box);
+    makePreformattedImages(stack.programFolder);
+    stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
+    stack.workspace.selectAll();
+    const std::vector<unsigned char> before = sim.disk();
+    stopAtLine(stack, "Formatting target drive...");
+    stack.commands->publishProject();
+    ASSERT_TRUE(stack.waitIdle());
+    const std::string lines = stack.lines.join('\n').toStdString();
+    EXPECT_TRUE(sim.disk() == before) << lines;
+    EXPECT_TRUE(stack.lines.contains("Download is canceled by the user request.")) << lines;
+    EXPECT_TRUE(stack.lines.contains("Hard drive was not formatted.")) << lines;
+    EXPECT_FALSE(stack.lines.contains("Hard drive was formatted successfully.")) << lines;
+    EXPECT_TRUE(stack.lines.filter("STOPPED").isEmpty()) << lines;
+    EXPECT_TRUE(stack.lines.filter("a.htm").isEmpty()) << lines;
+    EXPECT_FALSE(stack.operation.isBusy());
+}
+
+TEST(FormatDisk, AnImageLargerThanTheLoaderWritesIsRefusedBeforeAnythingIsSent)
+{
+    const QString refusal = "The disk size needs a formatted disk image of 32768 KB, but the board's loader writes "
+                            "at most 4096 KB. Choose a disk size of at most 4096 KB.";
+    {
+        // Format Disk.
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box({MsgAnswer::Yes});
+        Stack stack(box, armTarget(Drive::Mmc));
+        makeLargePreformattedImage(stack.programFolder);
+        const std::vector<unsigned char> before = sim.disk();
+        stack.commands->formatDisk();
+        ASSERT_TRUE(stack.waitIdle());
+        EXPECT_EQ(stack.lines.join('\n').toStdString(), refusal.toStdString());
+        EXPECT_TRUE(stack.progress.isVisible());
+        EXPECT_FALSE(stack.operation.isBusy());
+        EXPECT_TRUE(sim.disk() == before);
+    }
+    {
+        // Offered by the publish, on an unformatted disk.
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        UiThreadBox box(MsgAnswer::Yes);
+        Stack stack(box, armTarget(Drive::Mmc));
+        makeLargePreformattedImage(stack.programFolder);
+        stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
+        stack.workspace.selectAll();
+        const std::vector<unsigned char> before = sim.disk();
+        stack.commands->publishProject();
+        ASSERT_TRUE(stack.waitIdle());
+        const std::string lines = stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.lines.contains(refusal)) << lines;
+        EXPECT_TRUE(stack.lines.contains("Hard drive was not formatted.")) << lines;
+        EXPECT_FALSE(stack.lines.contains("Hard Drive Erase OK")) << lines;
+        EXPECT_TRUE(stack.progress.keepOpen());
+        EXPECT_TRUE(sim.disk() == before);
     }
 }
 
@@ -262,6 +344,51 @@ TEST(Firmware, Mcs51BoardTakesTheFileOfItsDrive)
     const std::vector<unsigned char> flash = sim.flash();
     ASSERT_GE(flash.size(), size_t(0x30 + code.size()));
     EXPECT_TRUE(std::equal(code.begin(), code.end(), flash.begin() + 0x30));
+}
+
+TEST(Firmware, AStopAfterTheFirstWrittenBlockSaysTheProgramIsIncomplete)
+{
+    const QString told = "Upgrading firmware: STOPPED. The board's program is incomplete; upgrade the firmware again.";
+    const QByteArray hex = test::pattern(6000, 3);
+    struct Row {
+        const char* stopAt;
+        bool cutShort;
+    } rows[] = {
+        {"Downloading '", false},                                  // before the first block
+        {"Success writing 4096 bytes, 00000000-00000FFF", true}, // one block of two
+    };
+    for (const Row& row : rows) {
+        SimBoard sim(kCom);
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box;
+        Stack stack(box, armTarget());
+        test::writeIntelHex(stack.programFolder + "/Firmware/TARVI-ARM/tarvimax.hex", 0, hex);
+        const std::vector<unsigned char> before = sim.flash();
+        stopAtLine(stack, row.stopAt);
+        stack.commands->firmwareUpgrade();
+        ASSERT_TRUE(test::waitFor([&] { return stack.operation.isBusy(); }, 30000));
+        ASSERT_TRUE(stack.waitIdle());
+        const std::string lines = stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.lines.contains("Download is canceled by the user request.")) << row.stopAt << "\n" << lines;
+        EXPECT_EQ(stack.lines.filter("STOPPED").join('\n').toStdString(), row.cutShort ? told.toStdString() : "")
+            << row.stopAt << "\n" << lines;
+        EXPECT_EQ(stack.progress.keepOpen(), row.cutShort) << row.stopAt;
+        EXPECT_EQ(sim.flash() == before, !row.cutShort) << row.stopAt;
+    }
+    {
+        SimBoard sim(kCom, {"--board", "tessel2:rate=115200"});
+        ASSERT_TRUE(sim.running());
+        ScriptedMessageBox box;
+        Stack stack(box, {Board::Mcs51, kCom - 1, 2, Drive::Mmc});
+        test::writeIntelHex(stack.programFolder + "/Firmware/TARVI-MMC/web_MMC.hex", 0x30, test::pattern(64, 5));
+        stopAtLine(stack, "Success writing 16 bytes");
+        stack.commands->firmwareUpgrade();
+        ASSERT_TRUE(test::waitFor([&] { return stack.operation.isBusy(); }, 30000));
+        ASSERT_TRUE(stack.waitIdle(120000));
+        EXPECT_EQ(stack.lines.filter("STOPPED").join('\n').toStdString(), told.toStdString())
+            << stack.lines.join('\n').toStdString();
+        EXPECT_TRUE(stack.progress.keepOpen());
+    }
 }
 
 TEST(Firmware, RefusedWithoutPortDriveOrFile)

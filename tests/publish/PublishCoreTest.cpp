@@ -300,7 +300,13 @@ TEST(PartialWriteWatch, OnlyAStopBetweenTheFirstChangeAndTheLastByteCutsShort)
          {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF",
           "Success writing 488 bytes, 000200-0003E7", canceled},
          false},
-        {"firmware", Write::None, 0, {"Hard Drive Erase OK", canceled}, false},
+        {"unwatched", Write::None, 0, {"Hard Drive Erase OK", canceled}, false},
+        {"firmware stopped before its first block", Write::Firmware, 0, {"Downloading 'a.hex'...", canceled}, false},
+        {"firmware stopped after an ARM block", Write::Firmware, 0,
+         {"Success writing 4096 bytes, 00000000-00000FFF", canceled}, true},
+        {"firmware stopped after an 8051 block", Write::Firmware, 0,
+         {"Unchanged 16 bytes, 0000-000F", "Success writing 16 bytes, 0010-001F", canceled}, true},
+        {"firmware not stopped", Write::Firmware, 0, {"Success writing 16 bytes, 0010-001F"}, false},
     };
     for (const Row& row : rows) {
         PartialWriteWatch watch;

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <unistd.h>
 
-TesselBoard::TesselBoard(const std::string& board, const std::vector<std::string>& faults)
+TesselBoard::TesselBoard(const std::string& board, const std::vector<std::string>& faults, const std::string& disk)
 {
     // A later --board overrides the fixture's own.
     std::vector<std::string> args = {"--board", board};
     for (const std::string& fault : faults)
         args.insert(args.end(), {"--fault", fault});
+    if (!disk.empty())
+        args.insert(args.end(), {"--disk", disk});
     m_sim = std::make_unique<SimBoard>(ComNumber, args);
 }
 

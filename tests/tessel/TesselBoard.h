@@ -9,8 +9,10 @@
 
 class TesselBoard {
 public:
-    // board: "tessel2:rate=38400" etc.; faults: what --fault takes.
-    explicit TesselBoard(const std::string& board, const std::vector<std::string>& faults = {});
+    // board: "tessel2:rate=38400" etc.; faults: what --fault takes; disk: an
+    // image file to keep the board's disk in (its own scratch file if empty).
+    explicit TesselBoard(const std::string& board, const std::vector<std::string>& faults = {},
+                         const std::string& disk = {});
 
     bool started() const { return m_sim->running(); }
     int portIndex() const { return ComNumber - 1; } // 0 = COM1

@@ -165,4 +165,23 @@ TEST(TesselDisk, StopFromCallbackEndsAtTheNextBlock)
     std::remove(path.c_str());
 }
 
+TEST(TesselDisk, AStopBeforeTheEraseLeavesTheDiskUntouched)
+{
+    for (const char* stopText : {"Waiting for board to initialize...", "Hard Drive Set Type OK", "Hard Drive Erasing..."}) {
+        const std::string disk = tempPath("kept.img");
+        const std::vector<unsigned char> before = writeImage(disk, DiskSize);
+        TesselBoard board("tessel2", {}, disk);
+        ASSERT_TRUE(board.started());
+        const std::string path = tempPath("image.bin");
+        std::ofstream(path, std::ios::binary) << std::string(2048, 'Z');
+        callbackLog().stopAtText(stopText);
+        EXPECT_EQ(downloadDisk(board.portIndex(), path), 0) << stopText << "\n" << callbackLog().all();
+        EXPECT_EQ(callbackLog().texts().back(), "Download is canceled by the user request.") << callbackLog().all();
+        EXPECT_EQ(callbackLog().count("Hard Drive Erase OK"), 0) << stopText;
+        EXPECT_TRUE(SimBoard::readFile(disk) == before) << stopText;
+        std::remove(path.c_str());
+        std::remove(disk.c_str());
+    }
+}
+
 } // namespace

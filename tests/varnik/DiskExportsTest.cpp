@@ -139,6 +139,26 @@ TEST(DiskImage, StopEndsTheTransfer)
     EXPECT_FALSE(rec.hasText("Success writing 512 bytes, 000400-0005FF"));
 }
 
+TEST(DiskImage, AStopBeforeTheEraseLeavesTheDiskUntouched)
+{
+    for (const char* stopText : {"Waiting for board to initialize...", "Hard Drive Set Type OK"}) {
+        SimBoard probe(kCom);
+        std::string disk = probe.dir() + "/kept.img";
+        auto before = pattern(1 << 20);
+        SimBoard::writeFile(disk, before);
+        SimBoard sim(kCom, {"--disk", disk});
+        ASSERT_TRUE(sim.running());
+        std::string path = probe.dir() + "/image.bin";
+        SimBoard::writeFile(path, std::vector<unsigned char>(2048, 0x5A));
+        LoaderRecorder rec;
+        rec.stopAtText(stopText);
+        EXPECT_EQ(imageDownload(path), 0) << stopText << "\n" << rec.dump();
+        EXPECT_EQ(rec.texts().back(), "Download is canceled by the user request.") << stopText << "\n" << rec.dump();
+        EXPECT_FALSE(rec.hasText("Hard Drive Erase OK")) << stopText;
+        EXPECT_TRUE(SimBoard::readFile(disk) == before) << stopText;
+    }
+}
+
 TEST(DiskFile, WritesFilesIntoTheFatVolume)
 {
     SimBoard probe(kCom); // only for its scratch folder

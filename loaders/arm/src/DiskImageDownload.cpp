@@ -60,6 +60,11 @@ int talkToBoard(DiskConnection& connection, Reporter& reporter, const LoaderSett
     DiskSession disk(port, reporter, settings.driveType);
     if (int rc = disk.handshake())
         return rc;
+    // The erase is the first command that changes the board: a stop asked
+    // until now ends the export with the board's disk untouched.
+    stopped = reporter.stopAsked();
+    if (stopped)
+        return 0;
     if (int rc = erase(port, disk, reporter))
         return rc;
     port.SetTimeOut(1000);

@@ -56,10 +56,18 @@ int eraseAndWrite(PortSession& session, Reporter& reporter, const std::vector<un
         return rc;
     DiskLink disk(port);
     // The board loader wants the handshake again once the erase is done.
+    // The erase is the first command that changes the board: a stop asked
+    // before it, also on its announcement, ends the export with the disk
+    // untouched.
     for (auto [announce, step] : {std::pair{text::HddSetType, &DiskLink::handshake},
                                   std::pair{text::HddErasing, &DiskLink::erase},
                                   std::pair{text::HddSetType, &DiskLink::handshake}}) {
+        const bool erasing = step == &DiskLink::erase;
+        if (erasing && reporter.stopAsked())
+            return code::kOk;
         reporter.say("%s", announce);
+        if (erasing && reporter.stopAsked())
+            return code::kOk;
         DiskOutcome out = (disk.*step)();
         reporter.say("%s", out.text.c_str());
         if (out.rc != code::kOk)
