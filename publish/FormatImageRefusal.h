@@ -1,20 +1,15 @@
 #pragma once
-// A format writes its preformatted image whole or not at all: a loader that
-// wrote only the first part would leave a volume whose FAT promises more
-// disk than was written.
+// A format must not leave the board with part of a volume. A loader writes
+// only the first part of a larger image; that is harmless while everything
+// past it is zero bytes (the empty data area of a freshly formatted volume,
+// which the board needs no copy of), and a broken volume otherwise.
 #include <QString>
 
 namespace razo {
 
-// Empty when a loader that writes at most `loaderBytes` takes all
-// `imageBytes`; otherwise the words that refuse the format.
-inline QString formatImageRefusal(qint64 imageBytes, qint64 loaderBytes)
-{
-    if (imageBytes <= loaderBytes) return {};
-    return QStringLiteral("The disk size needs a formatted disk image of %1 KB, but the board's loader writes at most "
-                          "%2 KB. Choose a disk size of at most %2 KB.")
-        .arg(imageBytes / 1024)
-        .arg(loaderBytes / 1024);
-}
+// Empty when a loader that writes at most `loaderBytes` takes all that
+// matters of the image at `imagePath`; otherwise the words that refuse the
+// format. An image that cannot be read is left to the loader to report.
+QString formatImageRefusal(const QString& imagePath, qint64 loaderBytes);
 
 } // namespace razo

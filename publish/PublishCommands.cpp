@@ -301,7 +301,7 @@ void PublishCommands::formatDisk()
         return;
     }
     const qint64 loaderBytes = target.isArm() ? VARNIK_HDD_IMAGE_MAX_BYTES : TESSEL_HDD_IMAGE_MAX_BYTES;
-    if (const QString refusal = formatImageRefusal(QFileInfo(image).size(), loaderBytes); !refusal.isEmpty()) {
+    if (const QString refusal = formatImageRefusal(image, loaderBytes); !refusal.isEmpty()) {
         m_services.progress.addStatusLine(refusal);
         return;
     }

@@ -124,8 +124,7 @@ private:
         m_ranges.clear();
         armWords();
         // The loader would cut a larger image short and leave a broken volume.
-        if (const QString refusal = formatImageRefusal(QFileInfo(m_job.preformattedImage).size(),
-                                                       VARNIK_HDD_IMAGE_MAX_BYTES);
+        if (const QString refusal = formatImageRefusal(m_job.preformattedImage, VARNIK_HDD_IMAGE_MAX_BYTES);
             !refusal.isEmpty()) {
             m_sender.send(ThreadMessage::status(refusal));
             m_sender.send(ThreadMessage::error());

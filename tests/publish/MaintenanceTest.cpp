@@ -69,6 +69,9 @@ void makeLargePreformattedImage(const QString& programFolder)
     QFile image(programFolder + "/FormattedDiskImages/disk_32M.bin");
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     ASSERT_TRUE(image.resize(qint64(32) << 20));
+    // Something past what the loader writes: a volume the board would lose part of.
+    ASSERT_TRUE(image.seek((qint64(32) << 20) - 512));
+    ASSERT_EQ(image.write("in the last sector"), 18);
 }
 
 // Answers STOP from the moment the progress dialog shows `line` (a prefix).

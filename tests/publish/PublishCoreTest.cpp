@@ -14,6 +14,7 @@
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
 #include "publish/CallbackFunc.h"
+#include "publish/FormatImageRefusal.h"
 #include "publish/PartialWriteWatch.h"
 #include "publish/ProgressModel.h"
 #include "publish/ProgressRangeTable.h"
@@ -273,6 +274,44 @@ TEST(CallbackFunc, TextMessageLogLinesAndCancelWord)
                              "Sending ID_THREAD_PROG", "Sent ID_THREAD_PROG", "Sending ID_THREAD_CANCEL",
                              "Sent ID_THREAD_CANCEL. Result: 1", "CallbackFunc exited."}));
     EXPECT_TRUE(log.text().contains("color=\"gray\"") || log.text().contains("gray"));
+}
+
+// A format image the loader writes only part of is refused only when the
+// part it leaves out holds something.
+TEST(FormatImageRefusal, OnlyBytesPastTheLoadersReachRefuse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Row {
+        const char* name;
+        qint64 size;
+        qint64 markAt; // -1: all zero
+        bool refused;
+    };
+    const Row rows[] = {
+        {"smaller than the loader writes, with data", 4096, 100, false},
+        {"exactly what the loader writes", 8192, 8191, false},
+        {"larger, empty past the loader's reach", 65536, 8191, false},
+        {"larger, data in the last byte", 65536, 65535, true},
+        {"larger, data just past the loader's reach", 65536, 8192, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile image(dir.filePath(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.resize(row.size));
+        if (row.markAt >= 0) {
+            ASSERT_TRUE(image.seek(row.markAt));
+            ASSERT_EQ(image.write("x", 1), 1);
+        }
+        image.close();
+        const QString refusal = formatImageRefusal(image.fileName(), 8192);
+        EXPECT_EQ(!refusal.isEmpty(), row.refused) << refusal.toStdString();
+        if (row.refused) {
+            EXPECT_EQ(refusal.toStdString(), "The disk size needs a formatted disk image of 64 KB, but the board's loader "
+                                             "writes at most 8 KB. Choose a disk size of at most 8 KB.");
+        }
+    }
 }
 
 TEST(PartialWriteWatch, OnlyAStopBetweenTheFirstChangeAndTheLastByteCutsShort)
