@@ -32,6 +32,10 @@ stop_sims() {
   sim_pids=()
 }
 trap stop_sims EXIT
+# A closed terminal or a kill ends the simulators too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # start_sim COM BOARD DISK FLASH [tarvisim options...]: starts a simulated board
 # keeping its disk and flash in the given files, and names its pty COM<n>.
