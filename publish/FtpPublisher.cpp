@@ -136,7 +136,6 @@ void FtpPublisher::workerEnded(int exitCode)
 {
     m_cancelWatch.stop();
     if (m_worker.joinable()) m_worker.join();
-    m_exitCode = exitCode;
     m_services.operation.setBusy(false);
     ProgressModel& progress = m_services.progress;
     if (progress.isVisible() && !progress.keepOpen()) progress.hide();
