@@ -8,6 +8,7 @@
 
 #include "config/ConfigFileNames.h"
 #include "core/ActivityLog.h"
+#include "core/BoardDrives.h"
 #include "core/OperationState.h"
 #include "core/RecentProjects.h"
 #include "core/TargetState.h"
@@ -35,18 +36,6 @@ const QString kNoPort = QStringLiteral("You didn't select COM port or your PC do
 const QString kNoThread = QStringLiteral("Couldn't create worked thread for Publishing.");
 
 const char* const kConfigFiles[] = {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile};
-
-QString driveWord(int code)
-{
-    switch (code) {
-    case 0: return QStringLiteral("RAM");
-    case 1: return QStringLiteral("FLASH");
-    case 2: return QStringLiteral("I2C");
-    case 3: return QStringLiteral("MMC");
-    case 4: return QStringLiteral("DATAFLASH");
-    default: return QStringLiteral("UNKNOWN");
-    }
-}
 
 } // namespace
 
@@ -93,18 +82,8 @@ QString PublishCommands::preformattedImagePath() const
 QString PublishCommands::firmwarePath() const
 {
     const Target target = m_services.target.target();
-    QString file;
-    if (target.isArm()) {
-        file = QStringLiteral("Firmware/TARVI-ARM/tarvimax.hex");
-    } else {
-        switch (target.driveIndex) {
-        case 0: file = QStringLiteral("Firmware/TARVI-RAM/web_RAM.hex"); break;
-        case 1: file = QStringLiteral("Firmware/TARVI-RAM/web_FLASH.hex"); break;
-        case 2: file = QStringLiteral("Firmware/TARVI-MMC/web_MMC.hex"); break;
-        case 3: file = QStringLiteral("Firmware/TARVI-I2C/web_I2C.hex"); break;
-        default: return {};
-        }
-    }
+    const QString file = firmwareFile(target.board, target.driveIndex);
+    if (file.isEmpty()) return {};
     return QDir(m_services.programFolder).filePath(file);
 }
 
