@@ -14,6 +14,7 @@
 #include "core/TargetState.h"
 #include "platform/MessageBox.h"
 #include "platform/SourceKind.h"
+#include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/DiskImageBuilder.h"
 #include "publish/DiskImageLocation.h"
@@ -31,9 +32,7 @@ namespace razo {
 
 namespace {
 
-const QString kNoFilesInList = QStringLiteral("No files in list! ");
 const QString kNoPort = QStringLiteral("You didn't select COM port or your PC doesn't have communication port.");
-const QString kNoThread = QStringLiteral("Couldn't create worked thread for Publishing.");
 
 const char* const kConfigFiles[] = {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile};
 
@@ -104,7 +103,7 @@ bool PublishCommands::prepareSelection(const AppSettings& settings, const Target
 {
     ProjectWorkspace& workspace = m_services.workspace;
     if (workspace.fileNames().isEmpty()) {
-        info(kNoFilesInList);
+        info(ProjectTexts::noFilesInList);
         return false;
     }
     if (workspace.selectedRows().isEmpty()) {
@@ -117,7 +116,7 @@ bool PublishCommands::prepareSelection(const AppSettings& settings, const Target
         workspace.selectAll();
     }
     if (!workspace.selectionFits(target, settings.diskSize)) {
-        info(QStringLiteral("Selected file(s) size exceeds the selected disk image size."));
+        info(kSelectionTooBigText);
         return false;
     }
     return true;
@@ -205,16 +204,8 @@ void PublishCommands::diskImagePublish()
 void PublishCommands::updateFilesCom()
 {
     ProjectWorkspace& workspace = m_services.workspace;
-    if (workspace.listedFolder() != workspace.projectFolder()) {
-        info(QStringLiteral("Command work only for files from the project root directory! "));
-        return;
-    }
-    if (workspace.fileNames().isEmpty()) {
-        info(kNoFilesInList);
-        return;
-    }
-    if (workspace.selectedRows().isEmpty()) {
-        info(QStringLiteral("No files are selected! "));
+    if (const QString refusal = updateFilesRefusal(workspace); !refusal.isEmpty()) {
+        info(refusal);
         return;
     }
     prepareProgress();
@@ -391,12 +382,12 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
     } catch (const std::system_error&) {
         m_handler->setStartObserver({});
         m_workerRunning->store(false);
-        logRed("%s", kNoThread.toLatin1().constData());
-        m_services.progress.addStatusLine(kNoThread);
+        logRed("%s", kNoWorkerThread);
+        m_services.progress.addStatusLine(QString::fromLatin1(kNoWorkerThread));
         m_services.progress.setKeepOpen(true);
         m_services.progress.setFinished();
         m_services.operation.setBusy(false);
-        m_services.box.show(kNoThread, MsgButtons::Ok, MsgIcon::Error);
+        m_services.box.show(QString::fromLatin1(kNoWorkerThread), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     if (!waitForStart) return true;
