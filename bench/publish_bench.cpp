@@ -191,7 +191,6 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + QStringLiteral("/config")));
     loadSettings();
     ScriptedMessageBox box;
-    setMessageBox(&box);
 
     BenchSimulator sim({"--board", "arm", "--flash", work.toStdString() + "/flash.bin", "--disk", image,
                         "--disk-size", "1024"});
@@ -260,6 +259,5 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("  all files intact on the board's disk\n");
-    setMessageBox(nullptr);
     return 0;
 }

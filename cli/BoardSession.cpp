@@ -7,6 +7,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "core/BoardDrives.h"
 #include "core/TargetSelectors.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SourceKind.h"
@@ -24,13 +25,6 @@ std::optional<int> parsePort(const QString& text)
     const int number = text.mid(3).toInt(&ok);
     if (!ok || number < 1) return std::nullopt;
     return number - 1;
-}
-
-// Drive names of each board, in the order of the window's drive selector.
-QStringList driveNames(Board board)
-{
-    if (board == Board::Arm) return {QStringLiteral("dataflash"), QStringLiteral("mmc")};
-    return {QStringLiteral("ram"), QStringLiteral("flash"), QStringLiteral("mmc"), QStringLiteral("eeprom")};
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "platform/ByteText.h"
-#include "platform/ConsoleMessageBox.h"
 
 using namespace razo;
 
@@ -43,10 +42,6 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(razo::textFromBytes(argv[i])); // a value keeps bytes of any code page
-
-    // Core code that wants to ask the user prints instead, and declines.
-    razo::ConsoleMessageBox console(stderr, false);
-    razo::setMessageBox(&console);
 
     if (args.isEmpty())
         return cli::usageError(nullptr, QStringLiteral("missing command"));

@@ -16,29 +16,9 @@ const ConfigField* fieldOfKind(const QString& key, ConfigFieldKind kind)
     return field && field->kind == kind && key == QLatin1String(field->key) ? field : nullptr;
 }
 
-QStringList keysOfKind(ConfigFieldKind kind)
-{
-    QStringList keys;
-    for (const ConfigField& field : configFields()) {
-        if (field.kind == kind)
-            keys << QLatin1String(field.key);
-    }
-    return keys;
-}
-
 } // namespace
 
 namespace ConfigDialogFields {
-
-QStringList textKeys()
-{
-    return keysOfKind(ConfigFieldKind::Text);
-}
-
-QStringList switchKeys()
-{
-    return keysOfKind(ConfigFieldKind::Switch);
-}
 
 QString text(const WebServerConfig& config, const QString& key)
 {

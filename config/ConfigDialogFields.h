@@ -11,10 +11,6 @@ namespace razo {
 
 namespace ConfigDialogFields {
 
-// Text keys ("IP", "GATE", ...) and switch keys ("LCD", "KEY4X4", "DEBUG", "I2CSLAVERCV").
-QStringList textKeys();
-QStringList switchKeys();
-
 QString text(const WebServerConfig& config, const QString& key);
 void setText(WebServerConfig& config, const QString& key, const QString& value);
 bool isOn(const WebServerConfig& config, const QString& key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comms/CComms.h"
+#include "core/BoardDrives.h"
 
 namespace razo {
 
@@ -20,21 +21,16 @@ Board boardFromText(const QString& selectedText)
 
 std::vector<DriveEntry> driveEntries(Board board)
 {
-    if (board == Board::Arm)
-        return {{QStringLiteral("DATAFLASH ( 1M on  DUOPAK/ARM-E)"), Drive::DataFlash},
-                {QStringLiteral("MultiMediaCard ( 32M or higher on PX-60 )"), Drive::Mmc}};
-    return {{QStringLiteral("RAM (512K on PX-40)"), Drive::Ram},
-            {QStringLiteral("Flash (512K on PX-40)"), Drive::Flash},
-            {QStringLiteral("MultiMediaCard ( 32M or higher on PX-60 )"), Drive::Mmc},
-            {QStringLiteral("EEPROM (I2C on DUOPAK/51-E)"), Drive::Eeprom}};
+    std::vector<DriveEntry> entries;
+    for (const BoardDrive& entry : boardDrives(board))
+        entries.push_back({QLatin1String(entry.selectorText), entry.drive});
+    return entries;
 }
 
 Drive driveAt(Board board, int position)
 {
-    const auto entries = driveEntries(board);
-    if (position < 0 || position >= static_cast<int>(entries.size()))
-        return Drive::Mmc;
-    return entries[static_cast<size_t>(position)].drive;
+    const BoardDrive* entry = boardDriveAt(board, position);
+    return entry ? entry->drive : Drive::Mmc;
 }
 
 std::vector<PortEntry> portEntries(const std::vector<int>& numbers)

@@ -120,22 +120,6 @@ CurlError CurlEasy::perform()
     return {curlErrorCode(code), std::string(m_errorBuffer->data())};
 }
 
-long CurlEasy::responseCode() const
-{
-    long code = 0;
-    if (m_handle)
-        curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code);
-    return code;
-}
-
-std::string CurlEasy::effectiveUrl() const
-{
-    char* url = nullptr;
-    if (m_handle && curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
-        return url;
-    return {};
-}
-
 std::string CurlEasy::scheme() const
 {
     char* scheme = nullptr;

@@ -67,9 +67,6 @@ public:
     // Runs the transfer. The detail text is curl's error buffer for this run.
     CurlError perform();
 
-    // Information about the last transfer; 0 / empty when curl has none.
-    long responseCode() const;
-    std::string effectiveUrl() const;
     // The scheme of the last transfer's final URL, lower case ("https").
     std::string scheme() const;
     // Whether the server certificate was verified on the last transfer

@@ -1,9 +1,5 @@
 #include "platform/MessageBox.h"
 
-#include <atomic>
-
-#include "platform/ConsoleMessageBox.h"
-
 namespace razo {
 
 MsgAnswer MessageBox::show(const QString& text, MsgButtons buttons, MsgIcon icon)
@@ -46,42 +42,6 @@ MsgAnswer acceptingAnswer(MsgButtons buttons)
         break;
     }
     return MsgAnswer::Ok;
-}
-
-bool answerAllowed(MsgButtons buttons, MsgAnswer answer)
-{
-    switch (buttons) {
-    case MsgButtons::Ok:
-        return answer == MsgAnswer::Ok;
-    case MsgButtons::OkCancel:
-        return answer == MsgAnswer::Ok || answer == MsgAnswer::Cancel;
-    case MsgButtons::YesNo:
-        return answer == MsgAnswer::Yes || answer == MsgAnswer::No;
-    case MsgButtons::YesNoCancel:
-        return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Cancel;
-    case MsgButtons::RetryCancel:
-        return answer == MsgAnswer::Retry || answer == MsgAnswer::Cancel;
-    case MsgButtons::AbortRetryIgnore:
-        return answer == MsgAnswer::Abort || answer == MsgAnswer::Retry || answer == MsgAnswer::Ignore;
-    }
-    return false;
-}
-
-namespace {
-std::atomic<MessageBox*> g_installed{nullptr};
-}
-
-MessageBox& messageBox()
-{
-    if (MessageBox* box = g_installed.load())
-        return *box;
-    static ConsoleMessageBox console;
-    return console;
-}
-
-void setMessageBox(MessageBox* box)
-{
-    g_installed.store(box);
 }
 
 } // namespace razo

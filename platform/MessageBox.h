@@ -38,14 +38,5 @@ public:
 MsgAnswer decliningAnswer(MsgButtons buttons);
 // The answer that goes ahead (Ok, Yes, Retry).
 MsgAnswer acceptingAnswer(MsgButtons buttons);
-bool answerAllowed(MsgButtons buttons, MsgAnswer answer);
-
-// The process-wide box. Until a program installs its own, a console box that
-// prints to standard error and declines every question is used. Only the
-// composition roots (the window's RazozirazApp, the command-line tool's
-// main) install or reach it; everything they build is handed its box.
-MessageBox& messageBox();
-// Installs a box (not owned; must outlive its use); nullptr restores the console box.
-void setMessageBox(MessageBox* box);
 
 } // namespace razo

@@ -7,7 +7,7 @@
 #include "platform/ErrorText.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "project/ProgramLauncher.h"
+#include "platform/ProgramLauncher.h"
 #include "project/ProjectNames.h"
 #include "project/ProjectTexts.h"
 

@@ -16,6 +16,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
+#include "project/FileListCheck.h"
 #include "project/FileOpener.h"
 #include "project/FileReplace.h"
 #include "project/FolderTree.h"
@@ -183,15 +184,11 @@ void ProjectCommands::deleteSelected()
 void ProjectCommands::hideSelected()
 {
     if (m_operation.isBusy()) return;
-    if (m_workspace.model()->rowCount() == 0) {
-        m_box.show(ProjectTexts::noFilesInList);
+    if (const QString missing = missingFilesText(m_workspace); !missing.isEmpty()) {
+        m_box.show(missing);
         return;
     }
     const QStringList names = m_workspace.selectedNames();
-    if (names.isEmpty()) {
-        m_box.show(ProjectTexts::noFilesSelected);
-        return;
-    }
     for (const QString& name : names) {
         const QString path = m_workspace.filePath(name);
         if (const std::error_code error = setHiddenOnly(path))

@@ -6,19 +6,14 @@
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "platform/MessageBox.h"
+#include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/FtpTexts.h"
 #include "publish/ProgressModel.h"
 #include "publish/PublishChecks.h"
 
 namespace razo {
 
 namespace {
-
-const QString kNoFilesInList = QStringLiteral("No files in list! ");
-const QString kNoFilesSelected = QStringLiteral("No files are selected! ");
-const QString kNotRootFolder = QStringLiteral("Command work only for files from the project root directory! ");
-const QString kTooBig = QStringLiteral("Selected file(s) size exceeds the selected disk image size.");
 
 // How often STOP is looked at while a worker runs.
 constexpr int kCancelWatchMs = 100;
@@ -66,12 +61,12 @@ void FtpPublisher::publishProject()
     if (isRunning() && !m_done->load()) return;
     ProjectWorkspace& workspace = m_services.workspace;
     if (workspace.fileNames().isEmpty()) {
-        info(kNoFilesInList);
+        info(ProjectTexts::noFilesInList);
         return;
     }
     workspace.selectAll();
     if (!workspace.selectionFits(m_services.target.target(), m_services.settings().diskSize)) {
-        info(kTooBig);
+        info(kSelectionTooBigText);
         return;
     }
     QString message;
@@ -84,13 +79,8 @@ void FtpPublisher::publishProject()
 void FtpPublisher::updateFiles()
 {
     if (isRunning() && !m_done->load()) return;
-    ProjectWorkspace& workspace = m_services.workspace;
-    if (workspace.listedFolder() != workspace.projectFolder()) {
-        info(kNotRootFolder);
-        return;
-    }
-    if (workspace.fileNames().isEmpty() || workspace.selectedRows().isEmpty()) {
-        info(workspace.fileNames().isEmpty() ? kNoFilesInList : kNoFilesSelected);
+    if (const QString refusal = updateFilesRefusal(m_services.workspace); !refusal.isEmpty()) {
+        info(refusal);
         return;
     }
     start(makeJob(false));
@@ -118,7 +108,7 @@ void FtpPublisher::start(const FtpJob& job)
         m_worker = std::thread();
     }
     if (!m_worker.joinable()) {
-        m_services.box.show(QString::fromLatin1(FtpTexts::kNoThread), MsgButtons::Ok, MsgIcon::Warning);
+        m_services.box.show(QString::fromLatin1(kNoWorkerThread), MsgButtons::Ok, MsgIcon::Warning);
         m_services.operation.setBusy(false);
         return;
     }
@@ -136,7 +126,6 @@ void FtpPublisher::workerEnded(int exitCode)
 {
     m_cancelWatch.stop();
     if (m_worker.joinable()) m_worker.join();
-    m_exitCode = exitCode;
     m_services.operation.setBusy(false);
     ProgressModel& progress = m_services.progress;
     if (progress.isVisible() && !progress.keepOpen()) progress.hide();

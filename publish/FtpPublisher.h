@@ -38,14 +38,13 @@ public:
     void updateFiles();
 
     bool isRunning() const { return m_worker.joinable(); }
-    // Exit code of the last worker (0 done, 1 no connection, -1 stopped).
-    int lastExitCode() const { return m_exitCode; }
 
     // Tests make starting the thread fail.
     void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
 
 signals:
-    // The worker has ended and the command's closing steps have run.
+    // The worker has ended and the command's closing steps have run; its
+    // exit code is 0 done, 1 no connection, -1 stopped.
     void finished(int exitCode);
 
 private:
@@ -64,7 +63,6 @@ private:
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_stop;
     std::shared_ptr<std::atomic<bool>> m_done;
-    int m_exitCode = 0;
 };
 
 } // namespace razo

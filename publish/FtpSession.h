@@ -55,7 +55,6 @@ public:
     // or password with a control character is refused before connecting.
     FtpOutcome connect(const FtpLogin& login);
     bool isConnected() const { return m_connected; }
-    bool offersMlsd() const { return m_mlsd; }
 
     FtpOutcome list(const QString& remoteFolder, QList<FtpEntry>& entries);
     FtpOutcome deleteFile(const QString& remotePath);

@@ -49,7 +49,4 @@ inline constexpr char kFolderToRemove[] = "Added folder to remove: [%s]";
 // The listing itself failed (the folder is then left as it is).
 inline constexpr char kListFailed[] = "Listing [%s] failed: %s";
 
-// The commands' message box.
-inline constexpr char kNoThread[] = "Couldn't create worked thread for Publishing.";
-
 } // namespace razo::FtpTexts

@@ -1,8 +1,16 @@
 #include "publish/PublishChecks.h"
 
 #include "config/ConfigFileNames.h"
+#include "project/FileListCheck.h"
+#include "project/ProjectWorkspace.h"
 
 namespace razo {
+
+QString updateFilesRefusal(const ProjectWorkspace& workspace)
+{
+    if (workspace.listedFolder() != workspace.projectFolder()) return kNotRootFolderText;
+    return missingFilesText(workspace);
+}
 
 bool checkConfigFilesSelected(const QStringList& names, bool withFtp, QString& message)
 {

@@ -6,6 +6,20 @@
 
 namespace razo {
 
+class ProjectWorkspace;
+
+// Texts of the checks the serial and the FTP commands share.
+inline const QString kNotRootFolderText =
+    QStringLiteral("Command work only for files from the project root directory! ");
+inline const QString kSelectionTooBigText =
+    QStringLiteral("Selected file(s) size exceeds the selected disk image size.");
+inline constexpr char kNoWorkerThread[] = "Couldn't create worked thread for Publishing.";
+
+// The checks of Update Files, over a serial port or FTP: the list shows the
+// project's root folder, has files, and some of them are selected. The text
+// to show for the first that fails; empty when the command may go on.
+QString updateFilesRefusal(const ProjectWorkspace& workspace);
+
 // The configuration files among `names` (compared without regard to case):
 // true when config.txt, config1.txt, password.txt and, with `withFtp`,
 // config_ftp.txt are all there; otherwise false and `message` gets the

@@ -8,11 +8,13 @@
 
 #include "config/ConfigFileNames.h"
 #include "core/ActivityLog.h"
+#include "core/BoardDrives.h"
 #include "core/OperationState.h"
 #include "core/RecentProjects.h"
 #include "core/TargetState.h"
 #include "platform/MessageBox.h"
 #include "platform/SourceKind.h"
+#include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/DiskImageBuilder.h"
 #include "publish/DiskImageLocation.h"
@@ -30,23 +32,9 @@ namespace razo {
 
 namespace {
 
-const QString kNoFilesInList = QStringLiteral("No files in list! ");
 const QString kNoPort = QStringLiteral("You didn't select COM port or your PC doesn't have communication port.");
-const QString kNoThread = QStringLiteral("Couldn't create worked thread for Publishing.");
 
 const char* const kConfigFiles[] = {kConfigFile, kConfig1File, kPasswordFile, kConfigFtpFile};
-
-QString driveWord(int code)
-{
-    switch (code) {
-    case 0: return QStringLiteral("RAM");
-    case 1: return QStringLiteral("FLASH");
-    case 2: return QStringLiteral("I2C");
-    case 3: return QStringLiteral("MMC");
-    case 4: return QStringLiteral("DATAFLASH");
-    default: return QStringLiteral("UNKNOWN");
-    }
-}
 
 } // namespace
 
@@ -93,18 +81,8 @@ QString PublishCommands::preformattedImagePath() const
 QString PublishCommands::firmwarePath() const
 {
     const Target target = m_services.target.target();
-    QString file;
-    if (target.isArm()) {
-        file = QStringLiteral("Firmware/TARVI-ARM/tarvimax.hex");
-    } else {
-        switch (target.driveIndex) {
-        case 0: file = QStringLiteral("Firmware/TARVI-RAM/web_RAM.hex"); break;
-        case 1: file = QStringLiteral("Firmware/TARVI-RAM/web_FLASH.hex"); break;
-        case 2: file = QStringLiteral("Firmware/TARVI-MMC/web_MMC.hex"); break;
-        case 3: file = QStringLiteral("Firmware/TARVI-I2C/web_I2C.hex"); break;
-        default: return {};
-        }
-    }
+    const QString file = firmwareFile(target.board, target.driveIndex);
+    if (file.isEmpty()) return {};
     return QDir(m_services.programFolder).filePath(file);
 }
 
@@ -125,7 +103,7 @@ bool PublishCommands::prepareSelection(const AppSettings& settings, const Target
 {
     ProjectWorkspace& workspace = m_services.workspace;
     if (workspace.fileNames().isEmpty()) {
-        info(kNoFilesInList);
+        info(ProjectTexts::noFilesInList);
         return false;
     }
     if (workspace.selectedRows().isEmpty()) {
@@ -138,7 +116,7 @@ bool PublishCommands::prepareSelection(const AppSettings& settings, const Target
         workspace.selectAll();
     }
     if (!workspace.selectionFits(target, settings.diskSize)) {
-        info(QStringLiteral("Selected file(s) size exceeds the selected disk image size."));
+        info(kSelectionTooBigText);
         return false;
     }
     return true;
@@ -226,16 +204,8 @@ void PublishCommands::diskImagePublish()
 void PublishCommands::updateFilesCom()
 {
     ProjectWorkspace& workspace = m_services.workspace;
-    if (workspace.listedFolder() != workspace.projectFolder()) {
-        info(QStringLiteral("Command work only for files from the project root directory! "));
-        return;
-    }
-    if (workspace.fileNames().isEmpty()) {
-        info(kNoFilesInList);
-        return;
-    }
-    if (workspace.selectedRows().isEmpty()) {
-        info(QStringLiteral("No files are selected! "));
+    if (const QString refusal = updateFilesRefusal(workspace); !refusal.isEmpty()) {
+        info(refusal);
         return;
     }
     prepareProgress();
@@ -412,12 +382,12 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
     } catch (const std::system_error&) {
         m_handler->setStartObserver({});
         m_workerRunning->store(false);
-        logRed("%s", kNoThread.toLatin1().constData());
-        m_services.progress.addStatusLine(kNoThread);
+        logRed("%s", kNoWorkerThread);
+        m_services.progress.addStatusLine(QString::fromLatin1(kNoWorkerThread));
         m_services.progress.setKeepOpen(true);
         m_services.progress.setFinished();
         m_services.operation.setBusy(false);
-        m_services.box.show(kNoThread, MsgButtons::Ok, MsgIcon::Error);
+        m_services.box.show(QString::fromLatin1(kNoWorkerThread), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     if (!waitForStart) return true;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <system_error>
 
-#include "project/ProgramLauncher.h"
+#include "platform/ProgramLauncher.h"
 
 namespace razo {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/CurlEasy.h"
-#include "project/SystemLauncher.h"
+#include "platform/SystemLauncher.h"
 #include "update/UpdateFlow.h"
 
 namespace razo {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/MessageBox.h"
-#include "project/ProgramLauncher.h"
+#include "platform/ProgramLauncher.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateRun.h"
 

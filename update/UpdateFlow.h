@@ -3,7 +3,7 @@
 // install, start the installer and ask the main window to close.
 #include <QString>
 
-#include "project/ProgramLauncher.h"
+#include "platform/ProgramLauncher.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateRun.h"
 

@@ -16,11 +16,9 @@ AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, Q
     setWindowTitle(QStringLiteral("About Tarvimax Razoziraz"));
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    m_version = new QLabel(versionLine, this);
-    m_build = new QLabel(buildLine, this);
     auto* texts = new QVBoxLayout;
-    texts->addWidget(m_version);
-    texts->addWidget(m_build);
+    texts->addWidget(new QLabel(versionLine, this));
+    texts->addWidget(new QLabel(buildLine, this));
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
@@ -32,9 +30,6 @@ AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, Q
     // Its two short lines alone make a box whose caption the title bar cuts.
     setMinimumWidth(widthShowingCaption(windowTitle()));
 }
-
-QString AboutDialog::versionText() const { return m_version->text(); }
-QString AboutDialog::buildText() const { return m_build->text(); }
 
 std::unique_ptr<AboutDialog> AboutDialog::forApplication(QWidget* parent)
 {

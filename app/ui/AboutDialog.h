@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <memory>
 
-class QLabel;
-
 namespace razo {
 
 
@@ -15,13 +13,6 @@ public:
 
     // The box with this program's title, version and build date.
     static std::unique_ptr<AboutDialog> forApplication(QWidget* parent);
-
-    QString versionText() const;
-    QString buildText() const;
-
-private:
-    QLabel* m_version = nullptr;
-    QLabel* m_build = nullptr;
 };
 
 } // namespace razo

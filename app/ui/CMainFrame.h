@@ -49,11 +49,8 @@ public:
     // What the selectors show, and whether a board or FTP operation runs.
     TargetState* targetState() const { return m_target; }
     OperationState* operation() const { return m_operation; }
-    // The board commands, their progress state and dialog.
+    // The board commands.
     PublishCommands& publishing() const { return *m_publish; }
-    ProgressModel* progressModel() const { return m_progress; }
-    CProgressDlg* progressDialog() const { return m_progressDlg; }
-    QtPublishPrompts& publishPrompts() const { return *m_publishPrompts; }
 
     bool isArmBoard() const;
     int driveCode() const;

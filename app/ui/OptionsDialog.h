@@ -30,7 +30,6 @@ public:
     QCheckBox* internalBox() const { return m_internal; }
     QLineEdit* editorEdit() const { return m_editor; }
     QPushButton* browseButton() const { return m_browse; }
-    QCheckBox* loggingBox() const { return m_logging; }
     QLineEdit* delayEdit() const { return m_delay; }
 
     void accept() override;

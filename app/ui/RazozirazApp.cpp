@@ -38,14 +38,12 @@ RazozirazApp::RazozirazApp() : m_runDialog([](QDialog& dialog) { return dialog.e
 RazozirazApp::~RazozirazApp()
 {
     setRecentMenuHook({});
-    razo::setMessageBox(nullptr);
 }
 
 void RazozirazApp::setPorts(std::vector<int> ports) { m_ports = std::move(ports); }
 
 bool RazozirazApp::initInstance()
 {
-    razo::setMessageBox(m_box);
     loadSettings();
     logBlack("</ br></ br>");
     logGreen("%s started at %s", razo::kAppTitle, now().c_str());

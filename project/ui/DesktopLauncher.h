@@ -1,7 +1,7 @@
 #pragma once
 // Starts programs as the system launcher does, but opens files with the
 // desktop's default application through QDesktopServices.
-#include "project/SystemLauncher.h"
+#include "platform/SystemLauncher.h"
 
 namespace razo {
 

@@ -1,6 +1,7 @@
 // The target's derived rules: capacity, image sizes, preformatted images.
 #include <gtest/gtest.h>
 
+#include "core/BoardDrives.h"
 #include "core/Target.h"
 #include "core/TargetSelectors.h"
 
@@ -75,4 +76,23 @@ TEST(TargetSelectors, BoardTextAndDrivePositions)
     EXPECT_EQ(TargetSelectors::driveAt(Board::Mcs51, 3), Drive::Eeprom);
     EXPECT_EQ(TargetSelectors::driveAt(Board::Mcs51, 4), Drive::Mmc);
     EXPECT_EQ(TargetSelectors::driveAt(Board::Arm, -1), Drive::Mmc);
+}
+
+TEST(BoardDrives, FirmwareFollowsTheDriveOnlyOnThe8051Board)
+{
+    const struct {
+        Board board;
+        int position;
+        const char* file;
+    } rows[] = {{Board::Arm, 1, "Firmware/TARVI-ARM/tarvimax.hex"},
+                {Board::Arm, -1, "Firmware/TARVI-ARM/tarvimax.hex"}, // nothing chosen still has one
+                {Board::Mcs51, 1, "Firmware/TARVI-RAM/web_FLASH.hex"},
+                {Board::Mcs51, 3, "Firmware/TARVI-I2C/web_I2C.hex"},
+                {Board::Mcs51, -1, ""},
+                {Board::Mcs51, 4, ""}};
+    for (const auto& row : rows)
+        EXPECT_EQ(firmwareFile(row.board, row.position), QString::fromLatin1(row.file)) << row.position;
+    // The format question names the EEPROM by the bus it hangs on.
+    EXPECT_EQ(driveWord(static_cast<int>(Drive::Eeprom)), "I2C");
+    EXPECT_EQ(driveWord(7), "UNKNOWN");
 }

@@ -17,7 +17,7 @@
 #include "app/ui/CTargetBar.h"
 #include "tests/gui/GuiTestEnv.h"
 #include "core/CommandIds.h"
-#include "project/ProgramLauncher.h"
+#include "platform/ProgramLauncher.h"
 #include "project/ProjectWorkspace.h"
 
 using namespace razo;

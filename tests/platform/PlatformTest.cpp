@@ -266,11 +266,10 @@ TEST(ProgramFolder, InstalledLayoutIsFoundUnderAnyPrefix)
 TEST(MessageBoxes, ScriptedAnswersAndRecordsThenDeclines)
 {
     ScriptedMessageBox box{MsgAnswer::Yes};
-    setMessageBox(&box);
-    EXPECT_EQ(MsgAnswer::Yes, messageBox().show("first?", MsgButtons::YesNo, MsgIcon::Question));
-    EXPECT_EQ(MsgAnswer::Cancel, messageBox().show("second", MsgButtons::YesNoCancel));
-    EXPECT_EQ(MsgAnswer::Ok, messageBox().show("third"));
-    setMessageBox(nullptr);
+    MessageBox& asked = box; // callers see only the interface
+    EXPECT_EQ(MsgAnswer::Yes, asked.show("first?", MsgButtons::YesNo, MsgIcon::Question));
+    EXPECT_EQ(MsgAnswer::Cancel, asked.show("second", MsgButtons::YesNoCancel));
+    EXPECT_EQ(MsgAnswer::Ok, asked.show("third"));
     ASSERT_EQ(3, box.count());
     const MessageRequest first = box.asked().first();
     EXPECT_EQ("Tarvimax Razoziraz", first.caption);

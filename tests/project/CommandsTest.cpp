@@ -12,12 +12,12 @@
 #include "core/AppSettings.h"
 #include "core/RecentProjects.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemLauncher.h"
 #include "project/FileOpener.h"
 #include "core/OperationState.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFileModel.h"
 #include "project/ProjectWorkspace.h"
-#include "project/SystemLauncher.h"
 
 using namespace razo;
 

@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "core/AppSettings.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/ScriptedMessageBox.h"
 #include "project/NewProjectController.h"
-#include "project/ProgramLauncher.h"
 #include "project/ProjectPrompts.h"
 
 namespace razo::test {

@@ -16,7 +16,7 @@
 #include "tests/update/UpdateTestSupport.h"
 #include "platform/ErrorText.h"
 #include "platform/ScriptedMessageBox.h"
-#include "project/SystemLauncher.h"
+#include "platform/SystemLauncher.h"
 #include "update/UpdateAgentThread.h"
 #include "update/UpdateFlow.h"
 #include "update/UpdateMessages.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "project/ProgramLauncher.h"
+#include "platform/ProgramLauncher.h"
 
 namespace razo {
 

@@ -1,4 +1,4 @@
-#include "project/SystemLauncher.h"
+#include "platform/SystemLauncher.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,6 +1,7 @@
 #pragma once
-// Starting other programs without waiting for them: the page editors and the
-// desktop's default application for a file. Tests record the calls instead.
+// Starting other programs without waiting for them: the page editors, the
+// downloaded installer and the desktop's default application for a file.
+// Tests record the calls instead.
 #include <QString>
 #include <QStringList>
 #include <system_error>
