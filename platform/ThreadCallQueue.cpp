@@ -8,17 +8,28 @@ ThreadCallQueue::ThreadCallQueue(QObject* parent) : QObject(parent) {}
 
 ThreadCallQueue::~ThreadCallQueue()
 {
+    close();
+    // The lock the threads in run() wait with must outlive their leaving.
     std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_waiting == 0; });
+}
+
+void ThreadCallQueue::close()
+{
+    std::lock_guard lock(m_mutex);
     m_closed = true;
-    // Threads waiting in run() go on, told that their calls did not run;
-    // the lock they wait with must outlive their leaving.
     for (const Pending& pending : m_pending) {
         if (pending.finished)
             *pending.finished = true;
     }
     m_pending.clear();
     m_changed.notify_all();
-    m_changed.wait(lock, [this] { return m_waiting == 0; });
+}
+
+bool ThreadCallQueue::isClosed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closed;
 }
 
 void ThreadCallQueue::post(std::function<void()> call)

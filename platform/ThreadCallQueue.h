@@ -33,6 +33,12 @@ public:
     // Calls queued and not yet taken to run.
     int pendingCalls() const;
 
+    // From now on calls are dropped: queued ones are, and threads waiting
+    // in run() go on, told that their calls did not run. A call already
+    // running finishes.
+    void close();
+    bool isClosed() const;
+
 private:
     Q_INVOKABLE void runPending();
 
