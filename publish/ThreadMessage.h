@@ -25,7 +25,8 @@ inline constexpr int kMaxStatusLength = 511;
 
 struct ThreadMessage {
     int id = 0;
-    int progress = 0;                  // ID_THREAD_PROGRESS; ID_THREAD_ERROR: the loader's code, if any
+    int progress = 0;                  // ID_THREAD_PROGRESS; ID_THREAD_ERROR: the loader's code, if any;
+                                       // ID_THREAD_END: the worker's exit code
     QString text;                      // ID_THREAD_STATUS
     TextMessageQueue* queue = nullptr; // ID_THREAD_PROG
     unsigned char* cancel = nullptr;   // ID_THREAD_CANCEL: the answer, 0 or 1
@@ -37,7 +38,12 @@ struct ThreadMessage {
         return message;
     }
     static ThreadMessage start() { return make(ID_THREAD_START); }
-    static ThreadMessage end() { return make(ID_THREAD_END); }
+    static ThreadMessage end(int exitCode = 0)
+    {
+        ThreadMessage message = make(ID_THREAD_END);
+        message.progress = exitCode;
+        return message;
+    }
     static ThreadMessage error(int code = 0)
     {
         ThreadMessage message = make(ID_THREAD_ERROR);
