@@ -30,6 +30,7 @@
 #include "project/ProjectWorkspace.h"
 #include "publish/ProgressModel.h"
 #include "publish/PublishCommands.h"
+#include "publish/PublishingStack.h"
 #include "publish/PublishPrompts.h"
 #include "publish/UploadThread.h"
 
@@ -208,8 +209,9 @@ int main(int argc, char** argv)
     NoPrompts prompts;
     AppSettings settings = appSettings();
     settings.publishMethod = 1;
-    PublishCommands commands(PublishServices{workspace, target, operation, progress, box, prompts, QString(),
-                                             [&settings] { return settings; }});
+    PublishingStack publishing(PublishServices{workspace, target, operation, progress, box, prompts, QString(),
+                                               [&settings] { return settings; }});
+    PublishCommands& commands = publishing.commands;
     QStringList lines;
     QObject::connect(&progress, &ProgressModel::lineAdded, [&lines](const QString& line) { lines << line; });
     workspace.loadProject(project);

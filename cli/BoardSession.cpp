@@ -93,7 +93,11 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
 
 BoardSession::BoardSession(const BoardOptions& options) : m_options(options) {}
 
-BoardSession::~BoardSession() = default;
+BoardSession::~BoardSession()
+{
+    // The watch outlives the session it stops.
+    if (m_interrupt) m_interrupt->setStopHandler({});
+}
 
 QString BoardSession::setUp()
 {
@@ -140,22 +144,14 @@ QString BoardSession::setUp()
     // loader call in progress ends at its next callback and closes its port.
     m_interrupt = std::make_unique<InterruptWatch>();
     m_progress = std::make_unique<ProgressModel>(false, nullptr);
-    m_progress->setStopRequest(&m_interrupt->stopRequested());
     m_printer = std::make_unique<CliProgress>(*m_progress, ::isatty(STDERR_FILENO) != 0);
     m_box = std::make_unique<CliQuestionBox>(m_options.yes, ::isatty(STDIN_FILENO) != 0, stdin, stderr,
                                              &m_interrupt->stopRequested());
     const AppSettings snapshot = m_settings;
-    m_commands = std::make_unique<PublishCommands>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
-                                                                   *m_box, *this, programFolder(),
-                                                                   [snapshot] { return snapshot; }, helperFolder()});
-    m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_workspace, m_target, m_operation, *m_progress, *m_box,
-                                                           *this, programFolder(), [snapshot] { return snapshot; },
-                                                           helperFolder()},
-                                           m_commands->sender());
-    m_commands->setFtpPublisher([this](bool wholeProject) {
-        if (wholeProject) m_ftp->publishProject();
-        else m_ftp->updateFiles();
-    });
+    m_publishing = std::make_unique<PublishingStack>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
+                                                                     *m_box, *this, programFolder(),
+                                                                     [snapshot] { return snapshot; }, helperFolder()});
+    m_interrupt->setStopHandler([session = &m_publishing->session] { session->holdStop(); });
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
         if (busy) m_ran = true;
     });
@@ -201,7 +197,7 @@ QString BoardSession::select(const QStringList& names)
 
 int BoardSession::finish()
 {
-    m_commands->waitForIdle();
+    m_publishing->commands.waitForIdle();
     m_printer->finish();
     if (m_interrupt->requested()) {
         printError(QStringLiteral("interrupted; the board operation was stopped"));

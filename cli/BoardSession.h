@@ -15,10 +15,9 @@
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/FtpPublisher.h"
 #include "publish/ProgressModel.h"
-#include "publish/PublishCommands.h"
 #include "publish/PublishPrompts.h"
+#include "publish/PublishingStack.h"
 
 namespace razo {
 
@@ -58,8 +57,8 @@ public:
     // missing or not a regular file.
     QString select(const QStringList& names);
 
-    PublishCommands& commands() { return *m_commands; }
-    FtpPublisher& ftp() { return *m_ftp; }
+    PublishCommands& commands() { return m_publishing->commands; }
+    FtpPublisher& ftp() { return m_publishing->ftp; }
     const AppSettings& settings() const { return m_settings; }
 
     // Runs the event loop until no worker runs; then the exit code: 0 when
@@ -81,9 +80,7 @@ private:
     std::unique_ptr<ProgressModel> m_progress;
     std::unique_ptr<CliProgress> m_printer;
     std::unique_ptr<CliQuestionBox> m_box;
-    std::unique_ptr<PublishCommands> m_commands;
-    // Reports through m_commands' channel, so it goes first.
-    std::unique_ptr<FtpPublisher> m_ftp;
+    std::unique_ptr<PublishingStack> m_publishing;
     bool m_ran = false;
     // The configuration files were missing: nothing can be sent.
     bool m_notConfigured = false;

@@ -87,6 +87,13 @@ InterruptWatch::~InterruptWatch()
     }
 }
 
+void InterruptWatch::setStopHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_onStop = std::move(handler);
+    if (m_onStop && m_stop) m_onStop();
+}
+
 void InterruptWatch::watch(int readEnd)
 {
     int requests = 0;
@@ -96,7 +103,11 @@ void InterruptWatch::watch(int readEnd)
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0 || byte == kQuit) return;
         if (++requests == 1) {
-            m_stop = true;
+            {
+                std::lock_guard lock(m_handlerMutex);
+                m_stop = true;
+                if (m_onStop) m_onStop();
+            }
             writeText("razoziraz-cli: stopping; interrupt again to end at once\n");
             continue;
         }

@@ -10,6 +10,8 @@
 // One watch at a time per process. Once it is destroyed a request ends the
 // process at once with 130: the run it watched is over.
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace razo {
@@ -30,10 +32,17 @@ public:
     const std::atomic<bool>& stopRequested() const { return m_stop; }
     bool requested() const { return m_stop.load(); }
 
+    // Called on the watching thread at the first request, or at once when
+    // it has come already; empty: none. Once this returns, a handler it
+    // replaced is no longer called.
+    void setStopHandler(std::function<void()> handler);
+
 private:
     void watch(int readEnd);
 
     std::atomic<bool> m_stop{false};
+    std::mutex m_handlerMutex;
+    std::function<void()> m_onStop;
     int m_pipe[2] = {-1, -1};
     std::thread m_thread;
 };

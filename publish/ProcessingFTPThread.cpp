@@ -35,14 +35,14 @@ int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const st
     const FtpOutcome connected = session.connect(server);
     if (connected.cancelled()) {
         passes.status("%s", kStopped);
-        sender.send(ThreadMessage::end());
+        sender.send(ThreadMessage::end(kFtpStopped));
         return kFtpStopped;
     }
     if (!connected.ok()) {
         passes.status(kConnectFailed, address.constData(), job.server.port,
                       GetErrorDescription(connected.code).toUtf8().constData());
         sender.send(ThreadMessage::error());
-        sender.send(ThreadMessage::end());
+        sender.send(ThreadMessage::end(kFtpNoConnection));
         return kFtpNoConnection;
     }
     passes.status("%s", kConnected);
@@ -67,8 +67,9 @@ int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const st
     passes.status("%s", kClosing);
     session.close();
     passes.status("%s", kClosed);
-    sender.send(ThreadMessage::end());
-    return stopped ? kFtpStopped : kFtpRunDone;
+    const int exitCode = stopped ? kFtpStopped : kFtpRunDone;
+    sender.send(ThreadMessage::end(exitCode));
+    return exitCode;
 }
 
 } // namespace razo

@@ -36,7 +36,8 @@ QString ftpServerAddress(const FtpJob& job);
 
 // Runs `job` on the calling thread. `stop` (set by another thread) ends the
 // run within about 100 ms: the step under way is cut off, the connection
-// closed, and ID_THREAD_END still sent. Always ends with ID_THREAD_END.
+// closed, and ID_THREAD_END still sent. Always ends with ID_THREAD_END,
+// which carries the exit code.
 int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const std::atomic<bool>& stop);
 
 } // namespace razo

@@ -68,10 +68,16 @@ public:
 
     // The user's buttons. Close (and Escape) hide the dialog only while
     // Hide is enabled, that is, not while an operation runs.
-    void stop() { m_cancel = true; }
+    void stop()
+    {
+        m_cancel = true;
+        emit stopRequested();
+    }
     void requestClose();
 
 signals:
+    // STOP was pressed (the worker session's stop flag follows it).
+    void stopRequested();
     void visibilityChanged(bool visible);
     void stateChanged(bool running);
     void progressChanged(int percent);

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include "config/ConfigFileNames.h"
 #include "core/ActivityLog.h"
@@ -22,9 +21,8 @@
 #include "publish/ProgressModel.h"
 #include "publish/PublishChecks.h"
 #include "publish/PublishPrompts.h"
-#include "publish/ThreadMessageChannel.h"
-#include "publish/ThreadMessageHandler.h"
 #include "publish/UploadThread.h"
+#include "publish/WorkerSession.h"
 #include "tessel/tessel.h"
 #include "varnik/varnik.h"
 
@@ -38,12 +36,8 @@ const char* const kConfigFiles[] = {kConfigFile, kConfig1File, kPasswordFile, kC
 
 } // namespace
 
-PublishCommands::PublishCommands(PublishServices services, QObject* parent)
-    : QObject(parent),
-      m_services(std::move(services)),
-      m_handler(std::make_unique<ThreadMessageHandler>(m_services.operation, m_services.progress)),
-      m_channel(std::make_unique<ThreadMessageChannel>(*m_handler)),
-      m_imageFolder(temporaryImageFolder())
+PublishCommands::PublishCommands(PublishServices services, WorkerSession& session, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_session(session), m_imageFolder(temporaryImageFolder())
 {
     m_buildImage = [this](const QString& imagePath, const QStringList& names, qint64 sizeBytes) {
         QStringList items;
@@ -57,16 +51,6 @@ PublishCommands::PublishCommands(PublishServices services, QObject* parent)
         return builder.build(imagePath);
     };
 }
-
-PublishCommands::~PublishCommands()
-{
-    // A worker still running finds nobody to report to and stops at its
-    // next cancel question.
-    m_channel->close();
-    joinWorker();
-}
-
-ThreadMessageSender& PublishCommands::sender() { return *m_channel; }
 
 void PublishCommands::info(const QString& text) { m_services.box.show(text, MsgButtons::Ok, MsgIcon::None); }
 
@@ -247,7 +231,7 @@ void PublishCommands::firmwareUpgrade(const QString& hexFile)
     job.boardKind = boardKind(target.board);
     if (target.isArm()) job.interPacketDelay = settings.interpacketDelay;
     MessageBox& box = m_services.box;
-    ThreadMessageSender& sender = *m_channel;
+    ThreadMessageSender& sender = m_session.sender();
     runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, false);
 }
 
@@ -348,7 +332,7 @@ bool PublishCommands::startUpload(const QStringList& paths, bool skipDriveCheck,
     job.preformattedImage = preformattedImagePath();
     progress.show();
     MessageBox& box = m_services.box;
-    ThreadMessageSender& sender = *m_channel;
+    ThreadMessageSender& sender = m_session.sender();
     return runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, true);
 }
 
@@ -356,32 +340,18 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
 {
     // One worker at a time. Joining one that still runs could wait for a
     // worker that itself waits for this thread.
-    if (m_workerRunning->load()) return false;
-    joinWorker();
-    // Running from here, before the thread exists: whoever asks next (a
-    // second command, waitForIdle) must not take the worker for ended while
-    // its start report still waits for this thread.
-    m_workerRunning->store(true);
+    if (m_session.isRunning()) return false;
     m_services.operation.setBusy(true);
-    auto running = m_workerRunning;
-    auto run = [body = std::move(body), running] {
-        body();
-        running->store(false);
-    };
-    // The worker's start report arrives through this thread's event loop.
+    // The worker's start report arrives through this thread's event loop;
+    // a run that ends without one ends the wait too.
     bool started = false;
     QEventLoop startLoop;
-    if (waitForStart) {
-        m_handler->setStartObserver([&started, &startLoop] {
-            started = true;
-            startLoop.quit();
-        });
-    }
-    try {
-        m_worker = m_startThread ? m_startThread(std::move(run)) : std::thread(std::move(run));
-    } catch (const std::system_error&) {
-        m_handler->setStartObserver({});
-        m_workerRunning->store(false);
+    connect(&m_session, &WorkerSession::started, &startLoop, [&started, &startLoop] {
+        started = true;
+        startLoop.quit();
+    });
+    connect(&m_session, &WorkerSession::finished, &startLoop, &QEventLoop::quit);
+    if (!m_session.start(std::move(body))) {
         logRed("%s", kNoWorkerThread);
         m_services.progress.addStatusLine(QString::fromLatin1(kNoWorkerThread));
         m_services.progress.setKeepOpen(true);
@@ -390,39 +360,15 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
         m_services.box.show(QString::fromLatin1(kNoWorkerThread), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
-    if (!waitForStart) return true;
-    // A run that ends without a start report ends the wait too.
-    connect(&m_services.operation, &OperationState::busyChanged, &startLoop, [&startLoop](bool busy) {
-        if (!busy) startLoop.quit();
-    });
-    if (!started) startLoop.exec();
-    m_handler->setStartObserver({});
+    if (waitForStart && !started) startLoop.exec();
     return true;
 }
 
 bool PublishCommands::waitForIdle(int timeoutMs)
 {
-    if (m_services.operation.isBusy()) {
-        QEventLoop loop;
-        connect(&m_services.operation, &OperationState::busyChanged, &loop, [&loop](bool busy) {
-            if (!busy) loop.quit();
-        });
-        QTimer timer;
-        if (timeoutMs >= 0) {
-            connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-            timer.start(timeoutMs);
-        }
-        loop.exec();
-    }
-    if (m_services.operation.isBusy()) return false;
-    joinWorker();
+    if (!m_session.waitForIdle(timeoutMs)) return false;
     m_imageListed = {};
     return true;
-}
-
-void PublishCommands::joinWorker()
-{
-    if (m_worker.joinable()) m_worker.join();
 }
 
 } // namespace razo

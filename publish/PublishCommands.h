@@ -4,14 +4,12 @@
 // Firmware Upgrade, Format Disk and Copy Configuration Files. Each runs its
 // checks on the user-interface thread, then starts the upload worker with a
 // snapshot of the settings and the target and returns once the worker has
-// reported its start; the worker's reports come back through the channel.
+// reported its start; the worker runs on the worker session and its reports
+// come back through it.
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <thread>
 
 #include "core/AppSettings.h"
 #include "core/Target.h"
@@ -25,9 +23,7 @@ class ProgressModel;
 class ProjectWorkspace;
 class PublishPrompts;
 class TargetState;
-class ThreadMessageChannel;
-class ThreadMessageHandler;
-class ThreadMessageSender;
+class WorkerSession;
 
 struct PublishServices {
     ProjectWorkspace& workspace;
@@ -53,15 +49,12 @@ public:
     using ImageBuild = std::function<bool(const QString& imagePath, const QStringList& names, qint64 sizeBytes)>;
     // Starts the FTP publish: whole project, or the selected files only.
     using FtpPublisher = std::function<void(bool wholeProject)>;
-    // Runs a worker body on a new thread (tests make it fail).
-    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-    explicit PublishCommands(PublishServices services, QObject* parent = nullptr);
-    ~PublishCommands() override;
+    // Runs its workers on `session`, which outlives the commands.
+    PublishCommands(PublishServices services, WorkerSession& session, QObject* parent = nullptr);
 
     void setDiskImageBuilder(ImageBuild builder) { m_buildImage = std::move(builder); }
     void setFtpPublisher(FtpPublisher publisher) { m_publishFtp = std::move(publisher); }
-    void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
     // The folder where each 8051 disk-image publish builds its own image
     // ("DiskImage" in the user's cache unless set).
     void setDiskImageFolder(const QString& folder) { m_imageFolder = folder; }
@@ -78,8 +71,6 @@ public:
     // False when no worker was started.
     bool startUpload(const QStringList& paths, bool skipDriveCheck, bool fatFiles);
 
-    // The channel the workers report through (the FTP worker uses it too).
-    ThreadMessageSender& sender();
     bool deleteAfterUpload() const { return m_deleteAfterUpload; }
     // Full path of the preformatted image for the current target and disk size.
     QString preformattedImagePath() const;
@@ -101,22 +92,16 @@ private:
     void prepareProgress();
     QStringList selectedPaths() const;
     bool runWorker(std::function<void()> body, bool waitForStart);
-    void joinWorker();
     void info(const QString& text);
 
     PublishServices m_services;
-    std::unique_ptr<ThreadMessageHandler> m_handler;
-    std::unique_ptr<ThreadMessageChannel> m_channel;
+    WorkerSession& m_session;
     ImageBuild m_buildImage;
     FtpPublisher m_publishFtp;
-    ThreadStarter m_startThread;
     QString m_imageFolder;
     // The temporary image, from its preparation until its worker has been
     // joined: a process ended at once removes it.
     ExitCleanupFile m_imageListed;
-    std::thread m_worker;
-    // Set from the worker's start until its body has returned.
-    std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);
     bool m_deleteAfterUpload = true;
 };
 

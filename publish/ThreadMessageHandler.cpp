@@ -21,7 +21,6 @@ void ThreadMessageHandler::onThreadMessage(const ThreadMessage& message)
         m_progress.show();
         m_progress.setRunning();
         m_progress.clearStatusLines();
-        if (m_startObserver) m_startObserver();
         break;
     case ID_THREAD_END:
         m_operation.setBusy(false);

@@ -1,9 +1,9 @@
 #pragma once
 // What the project view does with a worker's report: the busy flag, the
 // progress dialog's state, the loader texts waiting in the queue. Runs on
-// the user-interface thread (the command-line tool's main thread).
-#include <functional>
-
+// the user-interface thread (the command-line tool's main thread). A cancel
+// question gets the dialog's cancel flag here; a worker session answers it
+// again from its stop flag.
 #include "publish/ThreadMessage.h"
 
 namespace razo {
@@ -17,11 +17,7 @@ public:
 
     void onThreadMessage(const ThreadMessage& message) override;
 
-    // Called after a worker's start report has been handled.
-    void setStartObserver(std::function<void()> observer) { m_startObserver = std::move(observer); }
-
 private:
-    std::function<void()> m_startObserver;
     OperationState& m_operation;
     ProgressModel& m_progress;
 };

@@ -29,8 +29,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "publish/ProgressModel.h"
-#include "publish/FtpPublisher.h"
-#include "publish/PublishCommands.h"
+#include "publish/PublishingStack.h"
 #include "publish/ui/CProgressDlg.h"
 #include "publish/ui/QtPublishPrompts.h"
 #include <QDir>
@@ -68,6 +67,8 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, AppSettings& settings, Mes
 
 CMainFrame::~CMainFrame() = default;
 
+PublishCommands& CMainFrame::publishing() const { return m_publishing->commands; }
+
 void CMainFrame::createPublishing()
 {
     m_progress = new ProgressModel(m_settings.closeLogWindow != 0, [this](bool close) {
@@ -79,17 +80,9 @@ void CMainFrame::createPublishing()
     // Commands read a copy of the settings when they start; the workers see
     // nothing but the job they are given.
     const auto settingsNow = [this] { return m_settings; };
-    m_publish = std::make_unique<PublishCommands>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
-                                                                  *m_progress, m_box, *m_publishPrompts,
-                                                                  programFolder(), settingsNow, helperFolder()});
-    m_ftp = std::make_unique<FtpPublisher>(PublishServices{*m_view->workspace(), *m_target, *m_operation, *m_progress,
-                                                           m_box, *m_publishPrompts, programFolder(), settingsNow,
-                                                           helperFolder()},
-                                           m_publish->sender());
-    m_publish->setFtpPublisher([this](bool wholeProject) {
-        if (wholeProject) m_ftp->publishProject();
-        else m_ftp->updateFiles();
-    });
+    m_publishing = std::make_unique<PublishingStack>(PublishServices{*m_view->workspace(), *m_target, *m_operation,
+                                                                     *m_progress, m_box, *m_publishPrompts,
+                                                                     programFolder(), settingsNow, helperFolder()});
     connect(m_operation, &OperationState::busyChanged, this, [this](bool busy) {
         if (!busy && m_closePending) close();
     });
@@ -243,12 +236,12 @@ void CMainFrame::installViewCommands()
     setCommandHandler(ID_HELP_OPEN, [] { openHelpPage(); });
     setCommandHandler(ID_APP_ABOUT, [this] { AboutDialog::forApplication(this)->exec(); });
     setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
-    setCommandHandler(ID_PROJECT_PUBLISH, [this] { m_publish->publishProject(); });
-    setCommandHandler(ID_EDIT_UPDATE_COM, [this] { m_publish->updateFilesCom(); });
-    setCommandHandler(ID_EDIT_UPDATE_FTP, [this] { m_ftp->updateFiles(); });
-    setCommandHandler(ID_TOOLS_FIRMWARE_UPGRADE, [this] { m_publish->firmwareUpgrade(); });
-    setCommandHandler(ID_TOOLS_FORMAT_DISK, [this] { m_publish->formatDisk(); });
-    setCommandHandler(ID_TOOLS_COPY_CONFIG, [this] { m_publish->copyConfigFiles(); });
+    setCommandHandler(ID_PROJECT_PUBLISH, [this] { m_publishing->commands.publishProject(); });
+    setCommandHandler(ID_EDIT_UPDATE_COM, [this] { m_publishing->commands.updateFilesCom(); });
+    setCommandHandler(ID_EDIT_UPDATE_FTP, [this] { m_publishing->ftp.updateFiles(); });
+    setCommandHandler(ID_TOOLS_FIRMWARE_UPGRADE, [this] { m_publishing->commands.firmwareUpgrade(); });
+    setCommandHandler(ID_TOOLS_FORMAT_DISK, [this] { m_publishing->commands.formatDisk(); });
+    setCommandHandler(ID_TOOLS_COPY_CONFIG, [this] { m_publishing->commands.copyConfigFiles(); });
 }
 
 void CMainFrame::showOptions()

@@ -22,10 +22,10 @@ class MessageBox;
 class CSitepackView;
 class CTargetBar;
 class CProgressDlg;
-class FtpPublisher;
 class OperationState;
 class ProgressModel;
 class PublishCommands;
+struct PublishingStack;
 class QtPublishPrompts;
 class TargetState;
 
@@ -50,7 +50,7 @@ public:
     TargetState* targetState() const { return m_target; }
     OperationState* operation() const { return m_operation; }
     // The board commands.
-    PublishCommands& publishing() const { return *m_publish; }
+    PublishCommands& publishing() const;
 
     bool isArmBoard() const;
     int driveCode() const;
@@ -100,8 +100,7 @@ private:
     ProgressModel* m_progress = nullptr;
     CProgressDlg* m_progressDlg = nullptr;
     std::unique_ptr<QtPublishPrompts> m_publishPrompts;
-    std::unique_ptr<PublishCommands> m_publish;
-    std::unique_ptr<FtpPublisher> m_ftp;
+    std::unique_ptr<PublishingStack> m_publishing;
     // Closing was asked while a board operation ran: close once it has ended.
     bool m_closePending = false;
     CSitepackView* m_view = nullptr;

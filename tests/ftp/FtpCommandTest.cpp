@@ -14,8 +14,7 @@
 #include "publish/FtpPublisher.h"
 #include "publish/ProgressModel.h"
 #include "publish/PublishPrompts.h"
-#include "publish/ThreadMessageChannel.h"
-#include "publish/ThreadMessageHandler.h"
+#include "publish/PublishingStack.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpServers.h"
 
@@ -32,7 +31,7 @@ public:
 const QStringList kConfigFiles = {QStringLiteral("config.txt"), QStringLiteral("config1.txt"),
                                   QStringLiteral("password.txt"), QStringLiteral("config_ftp.txt")};
 
-// The view's state, the dialog's state, the report channel and the commands.
+// The view's state, the dialog's state and the commands as the window builds them.
 struct FtpCommandFixture {
     explicit FtpCommandFixture(int port = 21, int diskSize = 0)
     {
@@ -67,11 +66,9 @@ struct FtpCommandFixture {
     ProgressModel progress{false, {}};
     ScriptedMessageBox box;
     NoPrompts prompts;
-    ThreadMessageHandler handler{operation, progress};
-    ThreadMessageChannel channel{handler};
-    FtpPublisher publisher{PublishServices{workspace, target, operation, progress, box, prompts, QString(),
-                                           [this] { return settings; }},
-                           channel};
+    PublishingStack stack{PublishServices{workspace, target, operation, progress, box, prompts, QString(),
+                                          [this] { return settings; }}};
+    FtpPublisher& publisher = stack.ftp;
 };
 
 } // namespace
@@ -127,7 +124,7 @@ TEST(FtpCommands, AWorkerThatCannotBeStartedIsReported)
     FtpCommandFixture fixture;
     fixture.writeConfigFiles();
     fixture.open();
-    fixture.publisher.setThreadStarter([](std::function<void()>) -> std::thread {
+    fixture.stack.session.setThreadStarter([](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
     fixture.publisher.publishProject();

@@ -38,9 +38,7 @@ TEST(DiskImagePublish, SelectionArrivesAsOneImage)
     ASSERT_TRUE(sim.running());
     test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
     stack.programFolder = QString::fromLatin1(RAZO_BIN_DIR); // filedisk and the formatter
-    stack.commands = std::make_unique<PublishCommands>(PublishServices{
-        stack.workspace, stack.target, stack.operation, stack.progress, stack.env.box, stack.prompts,
-        stack.programFolder, [&stack] { return stack.settings; }});
+    stack.rebuild();
     stack.project({"index.htm", "logo.gif", "secret.txt", "config.txt", "config1.txt", "password.txt"});
     test::makeHidden(stack.site("secret.txt"));
     stack.dir.write("site/big.txt", test::pattern(40000)); // 32 KB is too small now
@@ -96,9 +94,7 @@ TEST(DiskImagePublish, StopInsideTheImageSaysTheDiskIsIncomplete)
     ASSERT_TRUE(sim.running());
     test::PublishStack stack({Board::Mcs51, kCom - 1, 0, Drive::Ram});
     stack.programFolder = QString::fromLatin1(RAZO_BIN_DIR);
-    stack.commands = std::make_unique<PublishCommands>(PublishServices{
-        stack.workspace, stack.target, stack.operation, stack.progress, stack.env.box, stack.prompts,
-        stack.programFolder, [&stack] { return stack.settings; }});
+    stack.rebuild();
     stack.project({"index.htm", "config.txt", "config1.txt", "password.txt"});
     stack.workspace.selectAll();
     stack.progress.setCloseWhenFinished(true);

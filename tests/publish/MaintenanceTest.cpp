@@ -48,9 +48,7 @@ private:
 struct Stack : test::PublishStack {
     explicit Stack(MessageBox& box, Target target = armTarget()) : test::PublishStack(target)
     {
-        commands = std::make_unique<PublishCommands>(PublishServices{workspace, this->target, operation, progress, box,
-                                                                     prompts, programFolder,
-                                                                     [this] { return settings; }});
+        rebuild(&box);
     }
 };
 

@@ -110,7 +110,7 @@ TEST(FilesPublish, AWorkerThatCannotStartLeavesTheViewReady)
     test::PublishStack stack(armTarget());
     stack.project({"config.txt", "config1.txt", "password.txt", "a.htm"});
     stack.workspace.selectAll();
-    stack.commands->setThreadStarter([](std::function<void()>) -> std::thread {
+    stack.publishing->session.setThreadStarter([](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
     stack.commands->publishProject(); // returns: nothing to wait for

@@ -31,9 +31,17 @@ PublishStack::PublishStack(Target chosen)
     settings = appSettings();
     target.setTarget(chosen);
     programFolder = dir.folder(QStringLiteral("program"));
-    commands = std::make_unique<PublishCommands>(PublishServices{workspace, target, operation, progress, env.box,
-                                                                 prompts, programFolder, [this] { return settings; }});
+    rebuild();
     QObject::connect(&progress, &ProgressModel::lineAdded, [this](const QString& line) { lines << line; });
+}
+
+void PublishStack::rebuild(MessageBox* box)
+{
+    publishing.reset();
+    publishing = std::make_unique<PublishingStack>(PublishServices{workspace, target, operation, progress,
+                                                                   box ? *box : env.box, prompts, programFolder,
+                                                                   [this] { return settings; }});
+    commands = &publishing->commands;
 }
 
 void PublishStack::project(const QStringList& files)

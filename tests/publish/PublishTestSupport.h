@@ -15,6 +15,7 @@
 #include "publish/ProgressModel.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishPrompts.h"
+#include "publish/PublishingStack.h"
 #include "tests/project/ProjectTestSupport.h"
 
 namespace razo::test {
@@ -40,6 +41,9 @@ struct PublishStack {
     QString site(const QString& name) const { return dir.at(QStringLiteral("site/") + name); }
     QStringList statusLines() const { return lines; }
     QStringList messages() const;
+    // Builds the commands again, asking through `box` (the environment's by
+    // default) and with the current program folder.
+    void rebuild(razo::MessageBox* box = nullptr);
     // Runs the event loop until no worker runs (at most `ms`).
     bool waitIdle(int ms = 90000) { return commands->waitForIdle(ms); }
 
@@ -53,7 +57,8 @@ struct PublishStack {
     ScriptedPublishPrompts prompts;
     QString programFolder;
     QStringList lines;
-    std::unique_ptr<razo::PublishCommands> commands;
+    std::unique_ptr<razo::PublishingStack> publishing;
+    razo::PublishCommands* commands = nullptr;
 };
 
 // "mtype" of a file on a FAT image; "<missing>" when it is not there.
