@@ -16,7 +16,7 @@
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/FtpPublisher.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishPrompts.h"
 

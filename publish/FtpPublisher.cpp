@@ -8,7 +8,7 @@
 #include "platform/MessageBox.h"
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishChecks.h"
 
 namespace razo {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/ThreadCallQueue.h"
-#include "publish/ProcessingFTPThread.h"
+#include "publish/ftp/ProcessingFTPThread.h"
 #include "publish/PublishCommands.h"
 
 namespace razo {

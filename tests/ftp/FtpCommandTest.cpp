@@ -12,10 +12,10 @@
 #include "platform/ScriptedMessageBox.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/FtpPublisher.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishPrompts.h"
-#include "publish/ThreadMessageChannel.h"
-#include "publish/ThreadMessageHandler.h"
+#include "publish/worker/ThreadMessageChannel.h"
+#include "publish/worker/ThreadMessageHandler.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpServers.h"
 
