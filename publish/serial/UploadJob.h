@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Target.h"
+
 namespace razo {
 
 struct UploadJob {
@@ -21,8 +23,8 @@ struct UploadJob {
     // For fatFiles jobs: each path with the project folder cut from its front
     // ("\img\logo.gif"); empty otherwise.
     QStringList relativeNames;
-    // 1 = 8051 board, 2 = ARM board.
-    int boardKind = 2;
+    // kBoardKindMcs51 or kBoardKindArm.
+    int boardKind = kBoardKindArm;
     // Drive code put on the wire (ARM board).
     int drive = 0;
     // Milliseconds between data lines (ARM board).

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/ActivityLog.h"
+#include "core/Target.h"
 #include "platform/MessageBox.h"
 #include "platform/SourceKind.h"
 #include "publish/serial/CallbackFunc.h"
@@ -13,16 +14,13 @@
 #include "publish/worker/ProgressRangeTable.h"
 #include "publish/worker/TextMessageQueue.h"
 #include "publish/worker/ThreadMessage.h"
+#include "razo/ResultCodes.h"
 #include "tessel/tessel.h"
 #include "varnik/varnik.h"
 
 namespace razo {
 
 namespace {
-
-constexpr int kBoardMcs51 = 1;
-// The board loader's answer when the volume is not formatted.
-constexpr int kVolumeNotReady = 2145;
 
 const char kPortNotOpened[] = "Nothing was written to the board: its port could not be opened.";
 
@@ -55,7 +53,7 @@ public:
     {
         logRed("UploadThread started.");
         m_sender.send(ThreadMessage::start());
-        if (m_job.boardKind != kBoardMcs51 && !m_job.skipDriveCheck && !m_job.firmware && !checkDisk()) {
+        if (m_job.boardKind != kBoardKindMcs51 && !m_job.skipDriveCheck && !m_job.firmware && !checkDisk()) {
             endRun();
             return;
         }
@@ -101,7 +99,7 @@ private:
             status("Hard drive is ready.");
             return true;
         }
-        if (result == kVolumeNotReady) {
+        if (result == kErrVolumeNotReady) {
             status("Hard drive is not ready. Try to format it.");
             MessageRequest question;
             question.text = QString::fromLatin1(kFormatQuestion);
@@ -184,7 +182,7 @@ private:
     QString cutShortLine(qsizetype index) const
     {
         if (m_job.firmware) return QString::fromLatin1(kFirmwareCutShort);
-        if (m_job.boardKind == kBoardMcs51) return QString::fromLatin1(kImageCutShort);
+        if (m_job.boardKind == kBoardKindMcs51) return QString::fromLatin1(kImageCutShort);
         if (!m_job.fatFiles) return QString::fromLatin1(kFormatCutShort);
         QString name = m_job.relativeNames.value(index);
         if (name.startsWith(QLatin1Char('\\'))) name.remove(0, 1);
@@ -208,7 +206,7 @@ private:
         const QString& file = m_job.paths[index];
         const QByteArray path = QFile::encodeName(file);
         m_watch.begin(PartialWriteWatch::Write::None);
-        if (m_job.boardKind == kBoardMcs51) {
+        if (m_job.boardKind == kBoardKindMcs51) {
             if (m_job.firmware) {
                 m_watch.begin(PartialWriteWatch::Write::Firmware);
                 logGray("TESSEL_Download called.");
