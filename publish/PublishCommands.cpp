@@ -221,7 +221,7 @@ void PublishCommands::firmwareUpgrade(const QString& hexFile)
         MessageRequest request;
         request.text = kNoPort;
         request.icon = MsgIcon::Warning;
-        request.fromWorker = true; // no owner window
+        request.noOwnerWindow = true;
         m_services.box.ask(request);
         return;
     }
@@ -260,7 +260,7 @@ void PublishCommands::formatDisk()
                         .arg(drive, target.isArm() ? QStringLiteral("Tarvimax") : QStringLiteral("Tarvi"));
     question.buttons = MsgButtons::YesNo;
     question.icon = MsgIcon::Question;
-    question.fromWorker = true; // no owner window
+    question.noOwnerWindow = true;
     if (m_services.box.ask(question) != MsgAnswer::Yes) return;
     m_services.progress.show();
     m_services.progress.setProgress(0);

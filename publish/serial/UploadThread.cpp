@@ -105,7 +105,7 @@ private:
             question.text = QString::fromLatin1(kFormatQuestion);
             question.buttons = MsgButtons::YesNo;
             question.icon = MsgIcon::Question;
-            question.fromWorker = true;
+            question.noOwnerWindow = true;
             if (m_box.ask(question) != MsgAnswer::Yes) return false;
             // A stop asked meanwhile keeps the board as it is.
             if (m_sender.askCancel()) return false;
