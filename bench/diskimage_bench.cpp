@@ -18,7 +18,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/ChildProcess.h"
-#include "publish/DiskImageBuilder.h"
+#include "publish/diskimage/DiskImageBuilder.h"
 #include "core/Target.h"
 
 using namespace razo;

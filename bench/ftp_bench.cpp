@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "publish/ProcessingFTPThread.h"
-#include "publish/ThreadMessage.h"
+#include "publish/ftp/ProcessingFTPThread.h"
+#include "publish/worker/ThreadMessage.h"
 #include "tests/ftp/FtpServers.h"
 
 using namespace razo;

@@ -28,11 +28,11 @@
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBox.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishingStack.h"
 #include "publish/PublishPrompts.h"
-#include "publish/UploadThread.h"
+#include "publish/serial/UploadThread.h"
 
 using namespace razo;
 

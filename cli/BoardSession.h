@@ -15,7 +15,7 @@
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishPrompts.h"
 #include "publish/PublishingStack.h"
 

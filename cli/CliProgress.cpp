@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ByteText.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 
 namespace razo {
 

@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "platform/ByteText.h"
+#include "platform/CurlEasy.h"
 
 using namespace razo;
 
@@ -39,6 +40,8 @@ const cli::CliCommand* findCommand(const QString& name)
 
 int main(int argc, char** argv)
 {
+    // Before any thread can use curl; a failure shows at the first network step.
+    razo::curlGlobalInit();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(razo::textFromBytes(argv[i])); // a value keeps bytes of any code page

@@ -12,7 +12,7 @@ quint32 limited(int diskSizeKb, quint32 limit)
 
 } // namespace
 
-int boardKind(Board board) { return board == Board::Mcs51 ? 1 : 2; }
+int boardKind(Board board) { return board == Board::Mcs51 ? kBoardKindMcs51 : kBoardKindArm; }
 
 quint32 Target::capacityKb(int diskSizeKb) const
 {

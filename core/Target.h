@@ -13,7 +13,9 @@ enum class Board { Mcs51 = 0, Arm = 1 };
 // The values are the drive codes the loaders put on the wire.
 enum class Drive { Ram = 0, Flash = 1, Eeprom = 2, Mmc = 3, DataFlash = 4 };
 
-// The board kind an upload job carries: 1 = 8051 board, 2 = ARM board.
+// The board kind an upload job carries.
+constexpr int kBoardKindMcs51 = 1;
+constexpr int kBoardKindArm = 2;
 int boardKind(Board board);
 
 struct Target {

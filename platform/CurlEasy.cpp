@@ -18,8 +18,6 @@ std::error_code curlGlobalInit()
 
 CurlEasy::CurlEasy()
 {
-    if (curlGlobalInit())
-        return;
     m_handle = curl_easy_init();
     if (m_handle)
         installErrorBuffer();

@@ -14,9 +14,9 @@
 
 namespace razo {
 
-// Initialises libcurl once per process (thread-safe; the first caller
-// wins). CurlEasy calls it itself; call it early where other threads may
-// already be running, since curl_global_init is not thread-safe everywhere.
+// Initialises libcurl once per process (the first caller wins). Each
+// program calls it at the top of main, before any thread can use curl,
+// since curl_global_init is not thread-safe everywhere.
 std::error_code curlGlobalInit();
 
 class CurlEasy {

@@ -17,7 +17,7 @@ CurlError multiError(CURLMcode code)
 
 CurlMulti::CurlMulti()
 {
-    if (!curlGlobalInit()) m_handle = curl_multi_init();
+    m_handle = curl_multi_init();
 }
 
 CurlMulti::~CurlMulti()

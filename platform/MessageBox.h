@@ -18,8 +18,8 @@ struct MessageRequest {
     QString caption = QString::fromLatin1(kAppTitle);
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
-    // Boxes raised by a worker thread have no owner window.
-    bool fromWorker = false;
+    // Show the box without an owner window (the questions a worker raises).
+    bool noOwnerWindow = false;
 };
 
 class MessageBox {

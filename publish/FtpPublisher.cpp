@@ -5,9 +5,9 @@
 #include "platform/MessageBox.h"
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishChecks.h"
-#include "publish/WorkerSession.h"
+#include "publish/worker/WorkerSession.h"
 
 namespace razo {
 

@@ -8,7 +8,7 @@
 // STOP reaches it through the session's stop flag.
 #include <QObject>
 
-#include "publish/ProcessingFTPThread.h"
+#include "publish/ftp/ProcessingFTPThread.h"
 #include "publish/PublishCommands.h"
 
 namespace razo {

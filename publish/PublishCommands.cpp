@@ -15,14 +15,14 @@
 #include "platform/SourceKind.h"
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/DiskImageBuilder.h"
-#include "publish/DiskImageLocation.h"
-#include "publish/FormatImageRefusal.h"
-#include "publish/ProgressModel.h"
+#include "publish/diskimage/DiskImageBuilder.h"
+#include "publish/diskimage/DiskImageLocation.h"
+#include "publish/serial/FormatImageRefusal.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishChecks.h"
 #include "publish/PublishPrompts.h"
-#include "publish/UploadThread.h"
-#include "publish/WorkerSession.h"
+#include "publish/serial/UploadThread.h"
+#include "publish/worker/WorkerSession.h"
 #include "tessel/tessel.h"
 #include "varnik/varnik.h"
 
@@ -205,7 +205,7 @@ void PublishCommands::firmwareUpgrade(const QString& hexFile)
         MessageRequest request;
         request.text = kNoPort;
         request.icon = MsgIcon::Warning;
-        request.fromWorker = true; // no owner window
+        request.noOwnerWindow = true;
         m_services.box.ask(request);
         return;
     }
@@ -244,7 +244,7 @@ void PublishCommands::formatDisk()
                         .arg(drive, target.isArm() ? QStringLiteral("Tarvimax") : QStringLiteral("Tarvi"));
     question.buttons = MsgButtons::YesNo;
     question.icon = MsgIcon::Question;
-    question.fromWorker = true; // no owner window
+    question.noOwnerWindow = true;
     if (m_services.box.ask(question) != MsgAnswer::Yes) return;
     m_services.progress.show();
     m_services.progress.setProgress(0);

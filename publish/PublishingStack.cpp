@@ -1,6 +1,6 @@
 #include "publish/PublishingStack.h"
 
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 
 namespace razo {
 

@@ -6,8 +6,8 @@
 // built on it before.
 #include "publish/FtpPublisher.h"
 #include "publish/PublishCommands.h"
-#include "publish/ThreadMessageHandler.h"
-#include "publish/WorkerSession.h"
+#include "publish/worker/ThreadMessageHandler.h"
+#include "publish/worker/WorkerSession.h"
 
 namespace razo {
 

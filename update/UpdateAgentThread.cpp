@@ -3,7 +3,6 @@
 #include <QDir>
 #include <thread>
 
-#include "platform/CurlEasy.h"
 #include "platform/SystemLauncher.h"
 #include "update/UpdateFlow.h"
 
@@ -26,8 +25,6 @@ void UpdateAgentHandle::stop()
 
 UpdateAgentHandle startUpdateAgent(UpdateAgentOptions options, UpdateServices services)
 {
-    // libcurl's global set-up is best done before threads use it.
-    curlGlobalInit();
     auto run = std::make_shared<UpdateRun>(services.box, std::move(services.requestClose));
     options.stop = run->stopFlag();
     std::shared_ptr<ProgramLauncher> launcher = services.launcher;

@@ -22,7 +22,7 @@ MsgAnswer UpdateRun::ask(const QString& text, MsgButtons buttons, MsgIcon icon)
     request.text = text;
     request.buttons = buttons;
     request.icon = icon;
-    request.fromWorker = true;
+    request.noOwnerWindow = true;
     // Not under the lock: the answer may take the user minutes.
     return m_box->ask(request);
 }

@@ -28,7 +28,7 @@
 #include "core/AppSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishingStack.h"
 #include "publish/ui/CProgressDlg.h"
 #include "publish/ui/QtPublishPrompts.h"

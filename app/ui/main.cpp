@@ -6,6 +6,7 @@
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/RazozirazApp.h"
+#include "platform/CurlEasy.h"
 #include "platform/ui/QtMessageBox.h"
 #include "update/UpdateAgentThread.h"
 
@@ -30,6 +31,8 @@ UpdateAgentHandle startUpdateAgent(CMainFrame& frame)
 
 int main(int argc, char** argv)
 {
+    // Before any thread can use curl; a failure shows at the first network step.
+    razo::curlGlobalInit();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Razoziraz"));
     QApplication::setOrganizationName(QStringLiteral("Harkel"));

@@ -134,7 +134,7 @@ MsgAnswer QtMessageBox::ask(const razo::MessageRequest& request)
 
 MsgAnswer QtMessageBox::askHere(const razo::MessageRequest& request)
 {
-    QWidget* owner = request.fromWorker ? nullptr : m_owner.data();
+    QWidget* owner = request.noOwnerWindow ? nullptr : m_owner.data();
     const std::unique_ptr<QMessageBox> box = createBox(request, owner);
     return answerFor(box->exec(), request.buttons);
 }

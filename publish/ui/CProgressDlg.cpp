@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/ui/DialogUnits.h"
 
 namespace razo {

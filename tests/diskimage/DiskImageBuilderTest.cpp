@@ -14,10 +14,10 @@
 #include "DiskTestSupport.h"
 #include "platform/FileAttributes.h"
 #include "platform/ScriptedMessageBox.h"
-#include "publish/DiskImageBuilder.h"
-#include "publish/DriveFormatter.h"
+#include "publish/diskimage/DiskImageBuilder.h"
+#include "publish/diskimage/DriveFormatter.h"
 #include "core/Target.h"
-#include "publish/VirtualDrives.h"
+#include "drives/VirtualDrives.h"
 
 using namespace razo;
 using namespace razo::test;

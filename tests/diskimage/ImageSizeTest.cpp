@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "publish/DiskImageLocation.h"
+#include "publish/diskimage/DiskImageLocation.h"
 #include "core/Target.h"
-#include "publish/FormatAnswer.h"
+#include "publish/diskimage/FormatAnswer.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -14,9 +14,9 @@
 #include "RunTool.h"
 #include "platform/ChildProcess.h"
 #include "platform/ScriptedMessageBox.h"
-#include "publish/DiskImageBuilder.h"
-#include "publish/FilediskRunner.h"
-#include "publish/VirtualDrives.h"
+#include "publish/diskimage/DiskImageBuilder.h"
+#include "publish/diskimage/FilediskRunner.h"
+#include "drives/VirtualDrives.h"
 
 using namespace razo;
 using namespace razo::test;

@@ -12,7 +12,7 @@
 #include "platform/ScriptedMessageBox.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/FtpPublisher.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishPrompts.h"
 #include "publish/PublishingStack.h"
 #include "tests/ftp/FtpProject.h"

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "publish/ThreadMessage.h"
+#include "publish/worker/ThreadMessage.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpRunHarness.h"
 #include "tests/ftp/FtpServers.h"

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "core/OperationState.h"
-#include "publish/ProcessingFTPThread.h"
-#include "publish/ProgressModel.h"
-#include "publish/ThreadMessageChannel.h"
-#include "publish/ThreadMessageHandler.h"
+#include "publish/ftp/ProcessingFTPThread.h"
+#include "publish/worker/ProgressModel.h"
+#include "publish/worker/ThreadMessageChannel.h"
+#include "publish/worker/ThreadMessageHandler.h"
 
 class FtpRunHarness : public razo::ThreadMessageReceiver {
 public:

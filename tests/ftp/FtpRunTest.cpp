@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/ErrorDescription.h"
-#include "publish/ThreadMessage.h"
+#include "publish/worker/ThreadMessage.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpRunHarness.h"
 #include "tests/ftp/FtpServers.h"

@@ -6,9 +6,9 @@
 
 #include "platform/ErrorDescription.h"
 #include "platform/ErrorText.h"
-#include "publish/FtpErrorCode.h"
-#include "publish/FtpListing.h"
-#include "publish/FtpSession.h"
+#include "publish/ftp/FtpErrorCode.h"
+#include "publish/ftp/FtpListing.h"
+#include "publish/ftp/FtpSession.h"
 
 using namespace razo;
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "publish/ThreadMessage.h"
+#include "publish/worker/ThreadMessage.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpRunHarness.h"
 #include "tests/ftp/FtpServers.h"

@@ -578,7 +578,7 @@ void DialogsTest::messageBoxAsksForAWorkerOnTheUiThread()
     QtMessageBox box(&window);
     MessageRequest question{QStringLiteral("Hard drive is not ready. Format it?")};
     question.buttons = MsgButtons::YesNo;
-    question.fromWorker = true;
+    question.noOwnerWindow = true;
     std::atomic<bool> answered{false};
     MsgAnswer answer = MsgAnswer::No;
     std::thread worker([&] {

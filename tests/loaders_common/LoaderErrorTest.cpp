@@ -50,11 +50,12 @@ TEST(LoaderError, ComesFromTheEnumAndSortsOutReplyAndStatusCodes)
     EXPECT_EQ(volume, razo::LoaderErrc::VolumeNotReady);
     EXPECT_NE(volume, razo::LoaderErrc::Transfer);
 
-    EXPECT_TRUE(razo::isIncompleteReply(razo::makeLoaderError(1022)));
-    EXPECT_TRUE(razo::isIncompleteReply(razo::makeLoaderError(1023)));
-    EXPECT_FALSE(razo::isIncompleteReply(razo::makeLoaderError(2143)));
+    EXPECT_TRUE(razo::isIncompleteReply(razo::makeLoaderError(1022).value()));
+    EXPECT_TRUE(razo::isIncompleteReply(razo::makeLoaderError(1023).value()));
+    EXPECT_FALSE(razo::isIncompleteReply(razo::makeLoaderError(2143).value()));
     // The same number in another category is not the loader's.
-    EXPECT_FALSE(razo::isIncompleteReply(std::error_code(1023, std::generic_category())));
+    EXPECT_EQ(razo::makeLoaderError(1023), razo::LoaderErrc::ReplyNone);
+    EXPECT_NE(std::error_code(1023, std::generic_category()), razo::LoaderErrc::ReplyNone);
 
     EXPECT_EQ(razo::boardStatus(razo::makeLoaderError(4007)), 7);
     EXPECT_EQ(razo::boardStatus(razo::makeLoaderError(4000)), -1);

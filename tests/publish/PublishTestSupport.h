@@ -12,7 +12,7 @@
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/ProgressModel.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishPrompts.h"
 #include "publish/PublishingStack.h"

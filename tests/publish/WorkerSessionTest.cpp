@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "publish/ThreadMessage.h"
-#include "publish/WorkerSession.h"
+#include "publish/worker/ThreadMessage.h"
+#include "publish/worker/WorkerSession.h"
 #include "tests/project/ProjectTestSupport.h"
 
 using namespace razo;

@@ -174,7 +174,7 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
             EXPECT_EQ(asked[0].buttons, MsgButtons::YesNo);
             EXPECT_EQ(asked[0].icon, MsgIcon::Question);
             EXPECT_EQ(asked[0].caption, QStringLiteral("Tarvimax Razoziraz"));
-            EXPECT_TRUE(asked[0].fromWorker);
+            EXPECT_TRUE(asked[0].noOwnerWindow);
         }
         if (c.outcome == UpdateOutcome::DownloadFailed) {
             EXPECT_EQ(asked[1].text, downloadFailedText());

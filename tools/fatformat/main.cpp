@@ -16,8 +16,8 @@
 #include <string>
 #include <strings.h>
 
-#include "publish/DriveTable.h"
-#include "publish/VirtualDrives.h"
+#include "drives/DriveTable.h"
+#include "drives/VirtualDrives.h"
 #include "tools/fatformat/FatVolume.h"
 
 using namespace razo::vdrive;

@@ -6,7 +6,7 @@
 //   filedisk /umount X:                remove the mapping of drive X:
 //
 // The drives are mtools drive letters kept in the per-user drive table
-// (publish/VirtualDrives.h), each owned by the program that started filedisk:
+// (drives/VirtualDrives.h), each owned by the program that started filedisk:
 // when that program ends without unmounting, the letter is freed again.
 // A program may take a letter in the table for an image before it starts
 // filedisk (the letter is chosen and taken under the table's lock); /mount
@@ -23,8 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "publish/DriveTable.h"
-#include "publish/VirtualDrives.h"
+#include "drives/DriveTable.h"
+#include "drives/VirtualDrives.h"
 
 using namespace razo::vdrive;
 

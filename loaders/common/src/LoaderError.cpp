@@ -61,11 +61,6 @@ std::error_code makeLoaderError(int code) noexcept { return std::error_code(code
 
 std::error_code make_error_code(LoaderErrc code) noexcept { return makeLoaderError(static_cast<int>(code)); }
 
-bool isIncompleteReply(const std::error_code& error) noexcept
-{
-    return error.category() == loaderCategory() && isIncompleteReply(error.value());
-}
-
 int boardStatus(const std::error_code& error) noexcept
 {
     if (error.category() != loaderCategory())

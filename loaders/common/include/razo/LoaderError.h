@@ -35,8 +35,6 @@ const std::error_category& loaderCategory() noexcept;
 std::error_code makeLoaderError(int code) noexcept;
 std::error_code make_error_code(LoaderErrc code) noexcept;
 
-// 1022 or 1023: the board answered only in part or not at all.
-bool isIncompleteReply(const std::error_code& error) noexcept;
 // 4000 + n: the board loader refused a command with status n; -1 otherwise.
 int boardStatus(const std::error_code& error) noexcept;
 

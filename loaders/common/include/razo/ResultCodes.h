@@ -19,7 +19,10 @@ constexpr int kErrBoardStatus = 4000;    // + the status the board loader answer
 constexpr int kErrReplyPartial = 1022;
 constexpr int kErrReplyNone = 1023;
 
-// Image-file reader failures.
+// Image-file reader failures. These numbers are the loaders' own and reach
+// the user in "Error loading file '...', ec=12288"; they lie inside the range
+// of the network codes (12000..15999) in number only: loader results never go
+// through the network texts, which only the FTP publisher uses.
 constexpr int kErrNoFileName = 12288;
 constexpr int kErrOpenFile = 12289;
 constexpr int kErrEmptyFile = 12290;
