@@ -8,7 +8,7 @@ cd "$src" || exit 2
 fail=0
 widgets='#include *[<"](QtWidgets|QtGui|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QDesktopServices|QFileIconProvider|QIcon|QPixmap)'
 hits=$(grep -rlE "$widgets" --include='*.h' --include='*.cpp' \
-         platform comms loaders core app config project publish update cli 2>/dev/null |
+         platform comms loaders core app config project publish update fleet cli 2>/dev/null |
        grep -vE '^(platform|app|project|config|publish|update)/ui/')
 if [ -n "$hits" ]; then
   echo "widget headers below the UI:"; echo "$hits"; fail=1
@@ -28,10 +28,11 @@ rank() {
     config) echo 4 ;;
     project) echo 5 ;;
     publish | update) echo 6 ;;
-    platform/ui) echo 7 ;;
-    config/ui) echo 8 ;;
-    project/ui | publish/ui | update/ui) echo 9 ;;
-    app | app/ui | cli) echo 10 ;;
+    fleet) echo 7 ;;
+    platform/ui) echo 8 ;;
+    config/ui) echo 9 ;;
+    project/ui | publish/ui | update/ui) echo 10 ;;
+    app | app/ui | cli) echo 11 ;;
     *) echo 0 ;;
   esac
 }
@@ -52,6 +53,6 @@ while IFS=: read -r file _ line; do
     echo "upward include: $file includes $inc"; fail=1
   fi
 done < <(grep -rnE '^#include *"' --include='*.h' --include='*.cpp' \
-           platform comms loaders core config project publish update app cli 2>/dev/null)
+           platform comms loaders core config project publish update fleet app cli 2>/dev/null)
 [ $fail -eq 0 ] && echo "layers ok"
 exit $fail
