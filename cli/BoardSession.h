@@ -28,7 +28,13 @@ namespace cli {
 struct BoardOptions {
     std::optional<Board> board;
     std::optional<int> method;   // publishMethod: 1 files, 2 ftp
-    std::optional<int> port;     // zero-based COM index
+    std::optional<int> port;     // zero-based COM index (one port named)
+    // Several boards: every port named (--port COM1,COM2, --port repeated),
+    // or every serial adapter port found (--port all); every FTP host named
+    // (--host a,b).
+    QList<int> ports;
+    bool allPorts = false;
+    QStringList hosts;
     QString drive;               // name or position, as given
     std::optional<int> diskSize; // KB
     bool yes = false;
@@ -39,6 +45,9 @@ struct BoardOptions {
     std::optional<int> ftpPort;
     QStringList positional;
 };
+
+// True when the options name more than one board (or --port all).
+bool severalBoards(const BoardOptions& options);
 
 // Parses the options of `args` that `allowed` names ("board", "method",
 // "port", "drive", "disk-size", "yes", "hex", "ftp", "host", "ftp-port",
@@ -59,6 +68,12 @@ public:
     QString select(const QStringList& names);
 
     PublishCommands& commands() { return *m_commands; }
+    // What several boards share (the fleet builds its boards over them).
+    ProjectWorkspace& workspace() { return *m_workspace; }
+    const Target& target() const { return m_target.target(); }
+    MessageBox& box() { return *m_box; }
+    const std::atomic<bool>& stopRequested() const { return m_interrupt->stopRequested(); }
+    bool interrupted() const { return m_interrupt->requested(); }
     FtpPublisher& ftp() { return *m_ftp; }
     const AppSettings& settings() const { return m_settings; }
 

@@ -62,6 +62,7 @@ bool BoardFleet::run(FleetCommand command, const QString& hexFile)
 {
     if (m_running || !refusal().isEmpty()) return false;
     m_running = true;
+    m_selection.clear();
     m_pending = int(m_boards.size());
     QString image;
     const bool sharedImage = command == FleetCommand::PublishProject && !m_setup.target.isArm();
@@ -98,6 +99,10 @@ QString BoardFleet::buildSharedImage()
 void BoardFleet::startBoard(int index, FleetCommand command, const QString& hexFile, const QString& image)
 {
     FleetBoard& board = *m_boards[size_t(index)];
+    // Every board sends what the first one did: the list's refresh after a
+    // start drops the selection before the next board reads it.
+    if (index == 0) m_selection = m_setup.workspace.selectedNames();
+    else if (!m_selection.isEmpty()) m_setup.workspace.setSelectedNames(m_selection);
     board.begin();
     emit boardStarted(index);
     const bool stopped = m_stopped || (m_setup.stopRequest && m_setup.stopRequest->load());
@@ -119,6 +124,9 @@ void BoardFleet::startBoard(int index, FleetCommand command, const QString& hexF
         case FleetCommand::FormatDisk: board.commands().formatDisk(); break;
         case FleetCommand::CopyConfigFiles: board.commands().copyConfigFiles(); break;
         }
+        // Nothing was selected and the first board went on with every file
+        // (its question answered): so do the others, without asking again.
+        if (index == 0 && m_selection.isEmpty() && board.ran()) m_selection = m_setup.workspace.fileNames();
     }
     // A command refused by its checks, or a worker already over, ends here.
     if (!board.isBusy()) boardEnded(index);

@@ -84,6 +84,8 @@ private:
     std::vector<std::unique_ptr<FleetBoard>> m_boards;
     // The 8051 image every board gets, removed when the last board ends.
     QString m_image;
+    // The selection the first board started with, for the others.
+    QStringList m_selection;
     ExitCleanupFile m_imageListed;
     int m_pending = 0;
     bool m_running = false;

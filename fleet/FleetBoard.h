@@ -47,6 +47,8 @@ public:
     ProgressModel& progress() { return m_progress; }
     const ProgressModel& progress() const { return m_progress; }
     bool isBusy() const { return m_operation.isBusy(); }
+    // A worker was started for this board.
+    bool ran() const { return m_ran; }
 
     // Marks the start of the board's command (before it is called).
     void begin();

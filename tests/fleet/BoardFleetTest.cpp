@@ -24,7 +24,7 @@ struct FleetStack {
     explicit FleetStack(const QList<FleetPort>& ports)
     {
         dir.folder(QStringLiteral("site"));
-        for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        for (const char* name : {"a.htm", "b.htm", "c.htm", "left.htm"})
             dir.write(QStringLiteral("site/") + name, QByteArray("content of ") + name);
         workspace.loadProject(dir.at(QStringLiteral("site")));
         workspace.setSelectedNames({"a.htm", "b.htm", "c.htm"});
@@ -94,6 +94,8 @@ TEST(BoardFleet, OneBoardFailingOnItsSecondFileLeavesTheOthersComplete)
         for (const char* name : {"a.htm", "b.htm", "c.htm"})
             EXPECT_EQ(fatFile(boards.image(i), name), QByteArray("content of ") + name) << i;
         EXPECT_EQ(stack.board(i).bytes(), 3 * 16);
+        // Every board sends the selection, not the whole list.
+        EXPECT_EQ(fatFile(boards.image(i), "left.htm"), "<missing>") << i;
     }
     FleetBoard& failed = stack.board(1);
     EXPECT_EQ(failed.result(), FleetResult::Failed);
