@@ -3,6 +3,9 @@
 // the others alone, STOP stops them all, questions are asked once, and two
 // names for one device are refused before anything is sent.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 #include <map>
 #include <gtest/gtest.h>
@@ -179,6 +182,52 @@ TEST(BoardFleet, TwoNamesForOneDeviceAreRefusedBeforeAnythingIsSent)
     Boards two(2);
     FleetStack fine(two.ports);
     EXPECT_EQ(fine.fleet->refusal(), QString());
+}
+
+TEST(BoardFleet, The8051ImageIsBuiltOnceAndSentToEveryBoard)
+{
+    // The builder's drive table and the temporary image in folders of the test.
+    QTemporaryDir folders;
+    QFile::setPermissions(folders.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", folders.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (folders.path() + "/cache").toLocal8Bit());
+    std::vector<std::unique_ptr<SimBoard>> sims;
+    QList<FleetPort> ports;
+    for (int i = 0; i < 2; ++i) {
+        sims.push_back(std::make_unique<SimBoard>(kFirstCom + i,
+                                                  std::vector<std::string>{"--board", "tessel2:rate=115200", "--disk-size", "64"}));
+        ASSERT_TRUE(sims.back()->running());
+        ports.append(FleetPort{kFirstCom - 1 + i, QString::fromStdString(sims.back()->device())});
+    }
+    test::Environment env;
+    test::Scratch dir;
+    dir.folder("site");
+    for (const char* name : {"index.htm", "config.txt", "config1.txt", "password.txt"})
+        dir.write(QStringLiteral("site/") + name, QByteArray("content of ") + name);
+    ProjectWorkspace workspace;
+    workspace.setRootOnly(true);
+    workspace.loadProject(dir.at("site"));
+    workspace.selectAll();
+    test::ScriptedPublishPrompts prompts;
+    int built = 0;
+    BoardFleet fleet(FleetSetup{workspace, env.box, prompts, QString::fromLatin1(RAZO_BIN_DIR), {},
+                                Target{Board::Mcs51, -1, 0, Drive::Ram}, env.settings, ports, {}, nullptr});
+    QObject::connect(&fleet, &BoardFleet::boardLine, [&built](int, const QString& line) {
+        if (line == "Formatting Virtual Disk") ++built;
+    });
+    ASSERT_TRUE(fleet.run(FleetCommand::PublishProject));
+    ASSERT_TRUE(test::waitFor([&fleet] { return !fleet.isRunning(); }, 120000));
+    EXPECT_EQ(built, 1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(fleet.boards()[size_t(i)]->result(), FleetResult::Ok)
+            << fleet.boards()[size_t(i)]->log().join('\n').toStdString();
+        EXPECT_TRUE(test::fsckClean(sims[size_t(i)]->diskPath()));
+        EXPECT_EQ(fatFile(sims[size_t(i)]->diskPath(), "index.htm"), "content of index.htm");
+    }
+    // The one image goes once the last board has it.
+    EXPECT_TRUE(QDir(folders.path() + "/cache/Harkel/Razoziraz/DiskImage")
+                    .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                    .isEmpty());
 }
 
 int main(int argc, char** argv)
