@@ -44,7 +44,9 @@ void FleetPrinter::line(int board, const QString& text)
 void FleetPrinter::percent(int board, int value)
 {
     if (m_terminal) {
-        m_percent[size_t(board)] = std::max(0, value);
+        // The bar drops to 0 when a run ends: each bar keeps how far it got.
+        if (value <= 0) return;
+        m_percent[size_t(board)] = value;
         eraseBars();
         drawBars();
         std::fflush(m_out);
