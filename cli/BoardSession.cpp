@@ -70,7 +70,11 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
                     continue;
                 }
                 const std::optional<int> port = parsePort(item);
-                if (!port) return QStringLiteral("--port takes COM1, COM2, ..., a list of them or all, not '%1'").arg(value);
+                if (!port)
+                    return (value.contains(QLatin1Char(','))
+                                ? QStringLiteral("--port takes COM1, COM2, ..., a list of them or all, not '%1'")
+                                : QStringLiteral("--port takes COM1, COM2, ..., not '%1'"))
+                        .arg(value);
                 options.ports << *port;
             }
             if (options.allPorts && !options.ports.isEmpty())
