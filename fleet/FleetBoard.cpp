@@ -22,6 +22,8 @@ FleetBoard::FleetBoard(const FleetBoardSetup& setup, ProjectWorkspace& workspace
 {
     m_target.setTarget(setup.target);
     m_progress.setStopRequest(stopRequest);
+    // The activity log gets every line with its board.
+    m_progress.setLogPrefix(setup.name + QStringLiteral(": "));
     const AppSettings snapshot = setup.settings;
     const PublishServices services{workspace, m_target, m_operation, m_progress, box, prompts, programFolder,
                                    [snapshot] { return snapshot; }, helperFolder};

@@ -1,15 +1,17 @@
 #include "fleet/SeveralBoardsModel.h"
 
-#include "core/ActivityLog.h"
 #include "fleet/BoardFleet.h"
-#include "platform/ByteText.h"
 
 namespace razo {
 
 SeveralBoardsModel::SeveralBoardsModel(SeveralBoardsServices services, const QList<FleetPort>& ports, QObject* parent)
     : QObject(parent), m_services(services)
 {
-    for (const FleetPort& port : ports) m_rows.append(SeveralBoardsRow{port});
+    for (const FleetPort& port : ports) {
+        SeveralBoardsRow row;
+        row.port = port;
+        m_rows.append(row);
+    }
 }
 
 SeveralBoardsModel::~SeveralBoardsModel() = default;
@@ -72,8 +74,6 @@ QString SeveralBoardsModel::start()
         SeveralBoardsRow& row = m_rows[m_rowOfBoard[board]];
         row.lastLine = line;
         row.log << line;
-        logBlack("%s: %s", bytesFromText(m_fleet->boards()[size_t(board)]->name()).constData(),
-                 bytesFromText(line).constData());
         emit rowChanged(m_rowOfBoard[board]);
     });
     connect(m_fleet.get(), &BoardFleet::boardProgress, this, [this](int board, int percent) {

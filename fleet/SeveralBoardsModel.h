@@ -5,7 +5,7 @@
 // progress, last status line, result and full log. Start runs the command
 // on the checked ports through a BoardFleet, STOP stops them all, Close is
 // possible when nothing runs. Every status line goes to the activity log
-// with its port. Lives on the user-interface thread.
+// with its port (the fleet's boards log so). Lives on the user-interface thread.
 #include <QList>
 #include <QObject>
 #include <QString>

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
 #include "fleet/SeveralBoardsModel.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
@@ -42,6 +44,8 @@ TEST(SeveralBoardsModel, RunsTheCheckedPortsAndLeavesTheOthersAlone)
     EXPECT_EQ(model.commands().size(), 4);
     model.setChecked(1, false);
     env.box.addAnswer(MsgAnswer::Yes); // go on without the configuration files, once for both
+    ActivityLog::instance().setFolder(dir.folder("log"));
+    appSettings().enableLogging = 1;
     ASSERT_EQ(model.start(), QString());
     EXPECT_TRUE(model.isRunning());
     EXPECT_FALSE(model.canClose());
@@ -58,6 +62,14 @@ TEST(SeveralBoardsModel, RunsTheCheckedPortsAndLeavesTheOthersAlone)
         EXPECT_TRUE(row.log.contains("Sent 16/16 bytes")) << row.log.join('\n').toStdString();
         EXPECT_EQ(fatFile(boards[size_t(i)]->image, "b.htm"), "content of b.htm");
     }
+    // The activity log has every line with its port, and none without.
+    appSettings().enableLogging = 0;
+    ActivityLog::instance().setFolder(QString());
+    const QString log = QString::fromUtf8(test::readAll(dir.at("log/RazozirazLog.html")));
+    // (The gray trace lines quote the loader's text in brackets.)
+    for (int i : {0, 2})
+        EXPECT_EQ(log.count(QStringLiteral("COM%1: Sent 16/16 bytes<").arg(kFirstCom + i)), 2) << log.toStdString();
+    EXPECT_EQ(log.count(" : Sent 16/16 bytes<"), 0) << log.toStdString();
     EXPECT_EQ(model.rows()[1].state, QString());
     EXPECT_TRUE(model.rows()[1].log.isEmpty());
     EXPECT_EQ(fatFile(boards[1]->image, "a.htm"), "<missing>");
