@@ -5,6 +5,7 @@
 #include "cli/BoardSession.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/FleetRun.h"
 
 namespace razo {
 
@@ -20,14 +21,18 @@ const QStringList kFtpOptions = {QStringLiteral("host"), QStringLiteral("ftp-por
 
 #define RAZO_FTP_HELP                                                                                         \
     "  --host NAME|IP       FTP: the board's address (default: the settings' host,\n"                       \
-    "                       or the project's ip with UseIPFromProject)\n"                                   \
+    "                       or the project's ip with UseIPFromProject); several\n"                           \
+    "                       boards at once: a list (a,b), one FTP session each\n"                            \
     "  --ftp-port N         FTP: the control port (default: the settings' port)\n"                          \
     "  --login NAME         FTP: the user name (default: the settings' login)\n"                            \
     "  --password TEXT      FTP: the password (default: the settings' password)\n"
 
 #define RAZO_TARGET_HELP                                                                                      \
     "  --board arm|8051     the board (default: the settings' board)\n"                                     \
-    "  --port COMn          the serial port (default: the settings' port)\n"                                \
+    "  --port COMn          the serial port (default: the settings' port); several\n"                        \
+    "                       boards at once: a list (COM1,COM2), --port repeated,\n"                          \
+    "                       or all (every USB, ACM and XRUSB port and every\n"                               \
+    "                       RAZOZIRAZ_COM<n>)\n"                                                            \
     "  --drive NAME|POS     the board's drive: arm dataflash, mmc; 8051 ram, flash,\n"                      \
     "                       mmc, eeprom; or its position in that list from 0\n"                              \
     "                       (default: the first)\n"                                                          \
@@ -39,7 +44,11 @@ const QStringList kFtpOptions = {QStringLiteral("host"), QStringLiteral("ftp-por
     "Status lines and progress go to standard error. Exit status: 0 success,\n"                              \
     "1 the operation failed, 2 bad usage, 130 interrupted (Ctrl+C or SIGTERM\n"                              \
     "stops the operation as the STOP button does, and an upload not started yet\n"                          \
-    "never starts; a second one ends the program at once).\n"
+    "never starts; a second one ends the program at once).\n"                                                \
+    "With several boards they all run at once: each status line starts with its\n"                         \
+    "port, questions are asked once for all, a summary table (port, device,\n"                              \
+    "result, time, bytes) follows on standard output, and the exit status is 0\n"                           \
+    "only when every board succeeded; Ctrl+C stops every board.\n"
 
 // The event loop the workers report through.
 QCoreApplication& application()
@@ -77,6 +86,8 @@ int runPublish(const QStringList& args)
                                    return failure(e);
                                if (const QString e = session.select(options.positional.mid(1)); !e.isEmpty())
                                    return failure(e);
+                               if (severalBoards(options))
+                                   return runOnSeveralBoards("publish", session, options, FleetCommand::PublishProject);
                                session.commands().publishProject();
                                return session.finish();
                            });
@@ -88,6 +99,8 @@ int runUpdateFiles(const QStringList& args)
                            [](BoardSession& session, const BoardOptions& options) {
         if (const QString e = session.openProject(options.positional[0]); !e.isEmpty()) return failure(e);
         if (const QString e = session.select(options.positional.mid(1)); !e.isEmpty()) return failure(e);
+        if (severalBoards(options))
+            return runOnSeveralBoards("update-files", session, options, FleetCommand::UpdateFiles);
         if (options.ftp) session.ftp().updateFiles();
         else session.commands().updateFilesCom();
         return session.finish();
@@ -98,6 +111,8 @@ int runFirmware(const QStringList& args)
 {
     return runBoardCommand("firmware", args, {QStringLiteral("hex")}, 0, 0,
                            [](BoardSession& session, const BoardOptions& options) {
+                               if (severalBoards(options))
+                                   return runOnSeveralBoards("firmware", session, options, FleetCommand::FirmwareUpgrade);
                                session.commands().firmwareUpgrade(options.hexFile);
                                return session.finish();
                            });
@@ -105,9 +120,11 @@ int runFirmware(const QStringList& args)
 
 int runFormatDisk(const QStringList& args)
 {
-    return runBoardCommand("format-disk", args, {}, 0, 0, [](BoardSession& session, const BoardOptions&) {
+    return runBoardCommand("format-disk", args, {}, 0, 0, [](BoardSession& session, const BoardOptions& options) {
         if (session.settings().targetBoard == int(Board::Mcs51))
             return failure(QStringLiteral("Format Disk is for the ARM board"));
+        if (severalBoards(options))
+            return runOnSeveralBoards("format-disk", session, options, FleetCommand::FormatDisk);
         session.commands().formatDisk();
         return session.finish();
     });
@@ -119,6 +136,8 @@ int runCopyConfig(const QStringList& args)
         if (session.settings().targetBoard == int(Board::Mcs51))
             return failure(QStringLiteral("Copy Configuration Files is for the ARM board"));
         if (const QString e = session.openProject(options.positional[0]); !e.isEmpty()) return failure(e);
+        if (severalBoards(options))
+            return runOnSeveralBoards("copy-config", session, options, FleetCommand::CopyConfigFiles);
         session.commands().copyConfigFiles();
         return session.finish();
     });

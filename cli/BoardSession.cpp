@@ -64,8 +64,23 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
             else if (value.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0) options.method = 2;
             else return QStringLiteral("--method takes files or ftp, not '%1'").arg(value);
         } else if (name == QLatin1String("port")) {
-            options.port = parsePort(value);
-            if (!options.port) return QStringLiteral("--port takes COM1, COM2, ..., not '%1'").arg(value);
+            for (const QString& item : value.split(QLatin1Char(','))) {
+                if (item.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+                    options.allPorts = true;
+                    continue;
+                }
+                const std::optional<int> port = parsePort(item);
+                if (!port)
+                    return (value.contains(QLatin1Char(','))
+                                ? QStringLiteral("--port takes COM1, COM2, ..., a list of them or all, not '%1'")
+                                : QStringLiteral("--port takes COM1, COM2, ..., not '%1'"))
+                        .arg(value);
+                options.ports << *port;
+            }
+            if (options.allPorts && !options.ports.isEmpty())
+                return QStringLiteral("--port all names every port; name no other with it");
+            if (options.ports.size() == 1) options.port = options.ports.front();
+            else options.port.reset();
         } else if (name == QLatin1String("drive")) {
             options.drive = value;
         } else if (name == QLatin1String("disk-size")) {
@@ -76,7 +91,10 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
         } else if (name == QLatin1String("hex")) {
             options.hexFile = value;
         } else if (name == QLatin1String("host")) {
-            options.host = value;
+            for (const QString& item : value.split(QLatin1Char(',')))
+                if (!item.isEmpty()) options.hosts << item;
+            if (options.hosts.isEmpty()) return QStringLiteral("--host takes a name or address, not '%1'").arg(value);
+            options.host = options.hosts.front();
         } else if (name == QLatin1String("login")) {
             options.login = value;
         } else if (name == QLatin1String("password")) {
@@ -89,6 +107,11 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
         }
     }
     return {};
+}
+
+bool severalBoards(const BoardOptions& options)
+{
+    return options.allPorts || options.ports.size() > 1 || options.hosts.size() > 1;
 }
 
 BoardSession::BoardSession(const BoardOptions& options) : m_options(options) {}
@@ -151,7 +174,7 @@ QString BoardSession::setUp()
     m_publishing = std::make_unique<PublishingStack>(PublishServices{*m_workspace, m_target, m_operation, *m_progress,
                                                                      *m_box, *this, programFolder(),
                                                                      [snapshot] { return snapshot; }, helperFolder()});
-    m_interrupt->setStopHandler([session = &m_publishing->session] { session->holdStop(); });
+    alsoOnInterrupt({});
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
         if (busy) m_ran = true;
     });
@@ -230,6 +253,14 @@ bool BoardSession::configure(const QString& projectFolder)
                               "'razoziraz-cli config set %1 KEY=VALUE...'")
                    .arg(projectFolder));
     return false;
+}
+
+void BoardSession::alsoOnInterrupt(std::function<void()> also)
+{
+    m_interrupt->setStopHandler([session = &m_publishing->session, also = std::move(also)] {
+        session->holdStop();
+        if (also) also();
+    });
 }
 
 } // namespace cli

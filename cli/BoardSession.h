@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,7 +28,13 @@ namespace cli {
 struct BoardOptions {
     std::optional<Board> board;
     std::optional<int> method;   // publishMethod: 1 files, 2 ftp
-    std::optional<int> port;     // zero-based COM index
+    std::optional<int> port;     // zero-based COM index (one port named)
+    // Several boards: every port named (--port COM1,COM2, --port repeated),
+    // or every serial adapter port found (--port all); every FTP host named
+    // (--host a,b).
+    QList<int> ports;
+    bool allPorts = false;
+    QStringList hosts;
     QString drive;               // name or position, as given
     std::optional<int> diskSize; // KB
     bool yes = false;
@@ -38,6 +45,9 @@ struct BoardOptions {
     std::optional<int> ftpPort;
     QStringList positional;
 };
+
+// True when the options name more than one board (or --port all).
+bool severalBoards(const BoardOptions& options);
 
 // Parses the options of `args` that `allowed` names ("board", "method",
 // "port", "drive", "disk-size", "yes", "hex", "ftp", "host", "ftp-port",
@@ -59,6 +69,15 @@ public:
 
     PublishCommands& commands() { return m_publishing->commands; }
     FtpPublisher& ftp() { return m_publishing->ftp; }
+    // What several boards share (the fleet builds its boards over them).
+    ProjectWorkspace& workspace() { return *m_workspace; }
+    const Target& target() const { return m_target.target(); }
+    MessageBox& box() { return *m_box; }
+    const std::atomic<bool>& stopRequested() const { return m_interrupt->stopRequested(); }
+    bool interrupted() const { return m_interrupt->requested(); }
+    // Ctrl+C stops this session's worker and also runs `also` (on the
+    // interrupt's own thread) until it is set again, empty.
+    void alsoOnInterrupt(std::function<void()> also);
     const AppSettings& settings() const { return m_settings; }
 
     // Runs the event loop until no worker runs; then the exit code: 0 when

@@ -19,6 +19,7 @@ bool greyedWhileBusy(int command)
     case ID_PROJECT_OPEN:
     case ID_PROJECT_ADD_FILES:
     case ID_PROJECT_PUBLISH:
+    case ID_PROJECT_PUBLISH_SEVERAL:
     case ID_PROJECT_CONFIGURATION:
     case ID_TOOLS_FIRMWARE_UPGRADE:
     case ID_TOOLS_FORMAT_DISK:

@@ -27,6 +27,7 @@ enum CommandId : int {
     ID_APP_ABOUT,
     ID_HELP_OPEN,
     ID_PROJECT_CONFIGURATION = 32808,
+    ID_PROJECT_PUBLISH_SEVERAL = 32809,
     // Recent-project entries: ID_RECENT_FIRST + position in the list.
     ID_RECENT_FIRST = 20000,
     ID_RECENT_LAST = 20010,

@@ -147,9 +147,19 @@ void PublishCommands::filesPublish()
 
 void PublishCommands::diskImagePublish()
 {
+    const QString image = prepareDiskImage();
+    if (image.isEmpty()) return;
+    // The worker removes the image after the send (unless it is to be
+    // kept); an image that is never sent is of no use to anybody.
+    if (!startUpload({image}, false, false)) QFile::remove(image);
+    m_services.workspace.refreshList();
+}
+
+QString PublishCommands::prepareDiskImage()
+{
     const AppSettings settings = m_services.settings();
     const Target target = m_services.target.target();
-    if (!prepareSelection(settings, target)) return;
+    if (!prepareSelection(settings, target)) return {};
     // The MultiMediaCard holds more than the board's loader writes: an image
     // beyond that would lose its last files without a word.
     const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
@@ -158,16 +168,16 @@ void PublishCommands::diskImagePublish()
                             "%2 KB. Select fewer files.")
                  .arg(size / 1024)
                  .arg(TESSEL_HDD_IMAGE_MAX_BYTES / 1024));
-        return;
+        return {};
     }
     QString message =
         QStringLiteral("File names must not be longer than 8.3 format. The following file names are invalid:\n");
     const QStringList names = m_services.workspace.selectedNames();
     if (!checkShortNames(names, message)) {
         info(message);
-        return;
+        return {};
     }
-    if (!confirmConfigFiles(false)) return;
+    if (!confirmConfigFiles(false)) return {};
     prepareProgress();
     QString image;
     if (const std::error_code error = createTemporaryImage(m_imageFolder, size, image)) {
@@ -175,14 +185,22 @@ void PublishCommands::diskImagePublish()
                                               .arg(m_imageFolder, QString::fromLocal8Bit(error.message().c_str())));
         m_services.progress.setKeepOpen(true);
         m_services.progress.setFinished();
-        return;
+        return {};
     }
     m_imageListed = ExitCleanupFile(QFile::encodeName(image).toStdString());
-    // The worker removes the image after the send (unless it is to be
-    // kept); an image that is never sent is of no use to anybody.
-    if (!(m_buildImage(image, names, size) && startUpload({image}, false, false)))
-        QFile::remove(image);
+    if (m_buildImage(image, names, size)) return image;
+    QFile::remove(image);
     m_services.workspace.refreshList();
+    return {};
+}
+
+void PublishCommands::sendBuiltImage(const QString& image)
+{
+    prepareProgress();
+    const bool deleteAfterUpload = m_deleteAfterUpload;
+    m_deleteAfterUpload = false; // the image is not this run's to remove
+    startUpload({image}, false, false);
+    m_deleteAfterUpload = deleteAfterUpload;
 }
 
 void PublishCommands::updateFilesCom()

@@ -60,6 +60,12 @@ public:
     void setDiskImageFolder(const QString& folder) { m_imageFolder = folder; }
 
     void publishProject();
+    // The 8051 board's Publish Project in two steps, for one image sent to
+    // several boards: the checks and the image of the selection (empty when
+    // a check or the build failed), then its send, which leaves the image
+    // in place.
+    QString prepareDiskImage();
+    void sendBuiltImage(const QString& image);
     void updateFilesCom();
     // `hexFile` replaces the firmware file of the table (command line).
     void firmwareUpgrade(const QString& hexFile = {});

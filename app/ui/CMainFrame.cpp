@@ -19,6 +19,7 @@
 #include "platform/ui/HelpPage.h"
 #include "app/ui/LockKeyLeds.h"
 #include "app/ui/OptionsDialog.h"
+#include "app/ui/SeveralBoardsCommand.h"
 #include "config/WebServerConfig.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectWorkspace.h"
@@ -120,7 +121,7 @@ void CMainFrame::buildMenus()
     addItems(m_editMenu, {ID_EDIT_SELECT_ALL, ID_EDIT_DESELECT_ALL, 0, ID_EDIT_RENAME, ID_EDIT_DELETE,
                           ID_EDIT_MAKE_HIDDEN, 0, ID_EDIT_UPDATE_FTP, ID_EDIT_UPDATE_COM});
     addItems(menuBar()->addMenu(QStringLiteral("Project")),
-             {ID_PROJECT_NEW, ID_PROJECT_OPEN, 0, ID_PROJECT_ADD_FILES, 0, ID_PROJECT_PUBLISH, 0,
+             {ID_PROJECT_NEW, ID_PROJECT_OPEN, 0, ID_PROJECT_ADD_FILES, 0, ID_PROJECT_PUBLISH, ID_PROJECT_PUBLISH_SEVERAL, 0,
               ID_PROJECT_CONFIGURATION});
     addItems(menuBar()->addMenu(QStringLiteral("Tools")),
              {ID_TOOLS_FIRMWARE_UPGRADE, ID_TOOLS_FORMAT_DISK, ID_TOOLS_COPY_CONFIG, 0, ID_TOOLS_OPTIONS});
@@ -237,6 +238,9 @@ void CMainFrame::installViewCommands()
     setCommandHandler(ID_APP_ABOUT, [this] { AboutDialog::forApplication(this)->exec(); });
     setCommandHandler(ID_TOOLS_OPTIONS, [this] { showOptions(); });
     setCommandHandler(ID_PROJECT_PUBLISH, [this] { m_publishing->commands.publishProject(); });
+    setCommandHandler(ID_PROJECT_PUBLISH_SEVERAL, [this] {
+        openSeveralBoards(this, *m_view->workspace(), m_box, *m_publishPrompts, m_target->target(), m_settings);
+    });
     setCommandHandler(ID_EDIT_UPDATE_COM, [this] { m_publishing->commands.updateFilesCom(); });
     setCommandHandler(ID_EDIT_UPDATE_FTP, [this] { m_publishing->ftp.updateFiles(); });
     setCommandHandler(ID_TOOLS_FIRMWARE_UPGRADE, [this] { m_publishing->commands.firmwareUpgrade(); });

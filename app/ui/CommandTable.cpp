@@ -26,6 +26,8 @@ const CommandInfo kCommands[] = {
     {ID_PROJECT_OPEN, "Open Project", "Open Project\nOpen"},
     {ID_PROJECT_ADD_FILES, "Add Files to Project", "Add Existing Files to Project\nAdd Files"},
     {ID_PROJECT_PUBLISH, "Publish Project", "Publish project files to the board\nPublish Project"},
+    {ID_PROJECT_PUBLISH_SEVERAL, "Publish to Several Boards...",
+     "Publish project files, upgrade firmware, format or configure several boards at once\nPublish to Several Boards"},
     {ID_PROJECT_CONFIGURATION, "Configuration", "Edit Project Configuration\nConfiguration"},
     {ID_TOOLS_FIRMWARE_UPGRADE, "Firmware Upgrade", "Upgrade Firmware on the board\nUpgrade Firmware"},
     {ID_TOOLS_FORMAT_DISK, "Format Disk", "Format Disk on Tarvi+ board to selected disk size\nFormat Disk"},

@@ -61,7 +61,7 @@ void ProgressModel::addStatusLine(const QString& text)
     // Loader texts such as "... under \img\a.gif" are shown without the path.
     if (const qsizetype cut = line.indexOf(QStringLiteral(" under")); cut >= 0)
         line = line.left(cut) + QLatin1Char('.');
-    logBlack("%s", line.toLocal8Bit().constData());
+    logBlack("%s", (m_logPrefix + line).toLocal8Bit().constData());
     if (m_lines.size() > kMaxLines - 1) m_lines.removeFirst();
     m_lines.append(line);
     emit lineAdded(line);

@@ -53,6 +53,9 @@ public:
     // a run that has not started yet.
     void setStopRequest(const std::atomic<bool>* request) { m_stopRequest = request; }
     void setKeepOpen(bool keep) { m_keepOpen = keep; }
+    // Put before every line in the activity log (a board's port when several
+    // boards run at once).
+    void setLogPrefix(const QString& prefix) { m_logPrefix = prefix; }
     bool keepOpen() const { return m_keepOpen; }
 
     // The loader's code of the last failure since the dialog was shown (0: none known).
@@ -90,6 +93,7 @@ private:
     std::function<void(bool)> m_storeCloseSetting;
     const std::atomic<bool>* m_stopRequest = nullptr;
     QStringList m_lines;
+    QString m_logPrefix;
     int m_progress = 0;
     int m_errorCode = 0;
     bool m_visible = false;

@@ -10,7 +10,7 @@ cd "$src" || exit 2
 fail=0
 widgets='#include *[<"](QtWidgets|QtGui|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QDesktopServices|QFileIconProvider|QIcon|QPixmap)'
 hits=$(grep -rlE "$widgets" --include='*.h' --include='*.cpp' \
-         platform comms loaders drives core app config project publish update cli 2>/dev/null |
+         platform comms loaders drives core app config project publish update fleet cli 2>/dev/null |
        grep -vE '^(platform|app|project|config|publish|update)/ui/')
 if [ -n "$hits" ]; then
   echo "widget headers below the UI:"; echo "$hits"; fail=1
@@ -22,7 +22,7 @@ fi
 
 # The disk-image builder starts filedisk and fatformat, so they may not
 # depend on publish/ or anything above the drive table.
-tools=$(grep -rnE '^#include *"(platform|core|config|project|publish|update|app|cli)/' \
+tools=$(grep -rnE '^#include *"(platform|core|config|project|publish|update|fleet|app|cli)/' \
           --include='*.h' --include='*.cpp' tools 2>/dev/null)
 if [ -n "$tools" ]; then
   echo "tools/ includes our layers (only drives/ is allowed):"; echo "$tools"; fail=1
@@ -42,10 +42,11 @@ rank() {
     publish/worker) echo 6 ;;
     publish/serial | publish/ftp | publish/diskimage) echo 7 ;;
     publish | update) echo 8 ;;
-    platform/ui) echo 9 ;;
-    config/ui) echo 10 ;;
-    project/ui | publish/ui | update/ui) echo 11 ;;
-    app | app/ui | cli) echo 12 ;;
+    fleet) echo 9 ;;
+    platform/ui) echo 10 ;;
+    config/ui) echo 11 ;;
+    project/ui | publish/ui | update/ui) echo 12 ;;
+    app | app/ui | cli) echo 13 ;;
     *) echo 0 ;;
   esac
 }
@@ -69,6 +70,6 @@ while IFS=: read -r file _ line; do
     echo "sideways include between rooms of publish/: $file includes $inc"; fail=1
   fi
 done < <(grep -rnE '^#include *"' --include='*.h' --include='*.cpp' \
-           platform comms loaders drives core config project publish update app cli 2>/dev/null)
+           platform comms loaders drives core config project publish update fleet app cli 2>/dev/null)
 [ $fail -eq 0 ] && echo "layers ok"
 exit $fail

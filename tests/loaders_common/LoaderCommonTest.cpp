@@ -127,7 +127,6 @@ TEST_F(Recorded, ImageFileReaderTextsAndCut)
 // readers refuse both, and a link to nothing, at the open.
 TEST_F(Recorded, ReadersOpenOnlyRegularFiles)
 {
-    razo::CallbackScope scope(&LoaderRecorder::callback);
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("razo-lc-kinds-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string pipe = (dir / "pipe.bin").string();
@@ -139,9 +138,15 @@ TEST_F(Recorded, ReadersOpenOnlyRegularFiles)
     for (const std::string& path : {pipe, zero, dangling}) {
         std::vector<unsigned char> buffer(64);
         size_t size = 99;
-        EXPECT_EQ(bounded(10, [&] { return razo::ReadImageFile(path.c_str(), buffer.data(), buffer.size(), &size); }),
+        // The callback belongs to the thread that runs the reader, as in an export.
+        EXPECT_EQ(bounded(10,
+                          [&] {
+                              razo::CallbackScope scope(&LoaderRecorder::callback);
+                              return razo::ReadImageFile(path.c_str(), buffer.data(), buffer.size(), &size);
+                          }),
                   razo::kErrOpenFile)
             << path;
+        ASSERT_FALSE(recorder.texts().empty()) << path;
         EXPECT_EQ(recorder.texts().back(), "ERROR: Opening file '" + path + "'");
         HexRun hex;
         EXPECT_EQ(bounded(10, [&] { return razo::ReadHexFile(&hex, path.c_str(), 1, &HexRun::store, &HexRun::report); }),

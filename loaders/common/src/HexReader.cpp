@@ -9,10 +9,10 @@
 namespace razo {
 namespace {
 
-// Library-wide address state (see the header).
-unsigned g_base = 0;
-int g_baseType = 0;
-long g_segment = 0; // format 3 only; kept from one read to the next
+// Address state of the calling thread (see the header).
+thread_local unsigned t_base = 0;
+thread_local int t_baseType = 0;
+thread_local long t_segment = 0; // format 3 only; kept from one read to the next
 
 constexpr int kLineBufferSize = 4096; // longer lines are read as several lines
 constexpr int kOutOfRange = 2;
@@ -48,13 +48,13 @@ struct Reader {
                 unsigned long value = 0;
                 for (int i = 0; i < record.count; ++i)
                     value = value * 256 + record.data[i];
-                g_segment = static_cast<long>((value * 16) & 0xFFFFFFFFul);
+                t_segment = static_cast<long>((value * 16) & 0xFFFFFFFFul);
             }
-            address += g_segment;
+            address += t_segment;
             leavesData = record.type == 0 || record.type == 1;
         } else if (format == HexFormatIntel && (record.type == 2 || record.type == 4)) {
-            g_base = (record.count > 0 ? record.data[0] * 256u : 0u) + (record.count > 1 ? record.data[1] : 0u);
-            g_baseType = record.type;
+            t_base = (record.count > 0 ? record.data[0] * 256u : 0u) + (record.count > 1 ? record.data[1] : 0u);
+            t_baseType = record.type;
         } else {
             leavesData = record.type == 0;
         }
@@ -93,8 +93,8 @@ struct Reader {
 int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordData store,
     ReportHexMessage report)
 {
-    g_base = 0;
-    g_baseType = 0;
+    t_base = 0;
+    t_baseType = 0;
     Reader reader {context, fileFormat, store, report};
     if (fileFormat < HexFormatIntel || fileFormat > HexFormatIntelSegment) {
         reader.say("Unkown value for paramater fileFormat");
@@ -118,7 +118,7 @@ int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordD
     return result;
 }
 
-unsigned HexExtendedBase() { return g_base; }
-int HexExtendedType() { return g_baseType; }
+unsigned HexExtendedBase() { return t_base; }
+int HexExtendedType() { return t_baseType; }
 
 } // namespace razo

@@ -6,31 +6,33 @@
 namespace razo {
 namespace {
 
-LoaderCallback g_callback = nullptr;
-int g_delayMs = 10;
+// Per thread: every export runs on its caller's thread, and several boards
+// may be served at once by one process, each run on a thread of its own.
+thread_local LoaderCallback t_callback = nullptr;
+thread_local int t_delayMs = 10;
 
 constexpr int kTextSize = 512;
 
 bool deliver(int progress, const char* text, int initial)
 {
-    if (!g_callback)
+    if (!t_callback)
         return false;
     LoaderMessage message {};
     message.text = text;
     message.initial = initial;
-    g_callback(progress, &message);
+    t_callback(progress, &message);
     return message.cancel != 0;
 }
 
 } // namespace
 
-void LoaderReport::begin(LoaderCallback callback) { g_callback = callback; }
-void LoaderReport::end() { g_callback = nullptr; }
-bool LoaderReport::hasCallback() { return g_callback != nullptr; }
+void LoaderReport::begin(LoaderCallback callback) { t_callback = callback; }
+void LoaderReport::end() { t_callback = nullptr; }
+bool LoaderReport::hasCallback() { return t_callback != nullptr; }
 
 bool LoaderReport::text(const char* format, ...)
 {
-    if (!g_callback)
+    if (!t_callback)
         return false;
     char buffer[kTextSize];
     va_list args;
@@ -47,9 +49,9 @@ bool LoaderReport::progress(int percent) { return deliver(percent, nullptr, 0); 
 void LoaderReport::takeDelay(const LoaderSettings* settings)
 {
     if (settings && settings->interPacketDelay >= 10 && settings->interPacketDelay <= 250)
-        g_delayMs = settings->interPacketDelay;
+        t_delayMs = settings->interPacketDelay;
 }
 
-int LoaderReport::interPacketDelay() { return g_delayMs; }
+int LoaderReport::interPacketDelay() { return t_delayMs; }
 
 } // namespace razo

@@ -4,8 +4,8 @@
 // bytes at an address; the caller's store callback owns the memory image,
 // applies extended addresses if it wants to and enforces the address range.
 //
-// The extended address state and the format-3 segment value are library-wide
-// (one read at a time per library).
+// The extended address state and the format-3 segment value belong to the
+// calling thread (one read at a time per thread).
 
 namespace razo {
 

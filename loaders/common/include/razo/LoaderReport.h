@@ -2,8 +2,9 @@
 // How a loader library talks to the program: every text, the initial
 // notification and the per cent values go through the callback of the
 // export in progress, and after each call the callback's cancel word is the
-// answer to "stop?". The state here is library-wide (each loader library
-// carries its own copy): one operation at a time per process.
+// answer to "stop?". The state here belongs to the calling thread (each
+// loader library carries its own copy): one operation at a time per thread,
+// any number at once in one process.
 #include "razo/loader_types.h"
 
 namespace razo {
