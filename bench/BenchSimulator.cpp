@@ -28,10 +28,7 @@ BenchSimulator::BenchSimulator(const std::vector<std::string> &boardArgs)
 
 BenchSimulator::~BenchSimulator() = default;
 
-const std::string &BenchSimulator::device() const
-{
-    return m_sim->device();
-}
+const std::string &BenchSimulator::device() const { return m_sim->device(); }
 
 std::size_t BenchSimulator::sessionBytes()
 {

@@ -12,8 +12,7 @@
 std::vector<char> randomBytes(std::size_t size, unsigned seed);
 void writeFile(const std::string &path, const std::vector<char> &bytes);
 
-class BenchSimulator
-{
+class BenchSimulator {
 public:
     // boardArgs: the board and image options after --pace --stats.
     explicit BenchSimulator(const std::vector<std::string> &boardArgs);

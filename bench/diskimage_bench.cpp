@@ -6,20 +6,21 @@
 //
 // Runs in private HOME, XDG and runtime folders, so the user's drive table
 // and mtools configuration stay untouched.
+#include "core/Target.h"
+#include "platform/ChildProcess.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScriptedMessageBox.h"
+#include "publish/diskimage/DiskImageBuilder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-#include "platform/ProgramFolder.h"
-#include "platform/ScriptedMessageBox.h"
-#include "platform/ChildProcess.h"
-#include "publish/diskimage/DiskImageBuilder.h"
-#include "core/Target.h"
 
 using namespace razo;
 
@@ -71,9 +72,8 @@ double anchorMs(const QString& image, const QStringList& files, qint64 size)
     QElapsedTimer timer;
     timer.start();
     bool ok = runTool(mkfsFat(), {QStringLiteral("-C"), image, QString::number(size / 1024)});
-    ok = ok && runTool(QStringLiteral("mcopy"),
-                       QStringList{QStringLiteral("-s"), QStringLiteral("-i"), image} + files +
-                           QStringList{QStringLiteral("::/")});
+    ok = ok && runTool(QStringLiteral("mcopy"), QStringList{QStringLiteral("-s"), QStringLiteral("-i"), image} + files +
+                                                    QStringList{QStringLiteral("::/")});
     const double ms = timer.nsecsElapsed() / 1e6;
     return ok ? ms : -1;
 }
@@ -90,8 +90,9 @@ BuilderRun builderRun(const QString& image, const QStringList& files, qint64 siz
     ScriptedMessageBox box;
     QElapsedTimer timer;
     BuilderRun run;
-    DiskImageBuilder builder(files, box, [&](const QString&) { run.stageEndsMs.push_back(timer.nsecsElapsed() / 1e6); },
-                             programFolder(), size);
+    DiskImageBuilder builder(
+        files, box, [&](const QString&) { run.stageEndsMs.push_back(timer.nsecsElapsed() / 1e6); }, programFolder(),
+        size);
     timer.start();
     const bool ok = builder.build(image);
     const double ms = timer.nsecsElapsed() / 1e6;

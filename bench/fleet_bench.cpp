@@ -7,6 +7,13 @@
 //
 //   fleet_bench [--boards 1,4,8] [--work DIR]      all counts, one after the other
 //   fleet_bench --only N --work DIR                 one count (what the children run)
+#include "BenchSimulator.h"
+#include "core/AppSettings.h"
+#include "fleet/BoardFleet.h"
+#include "platform/ScriptedMessageBox.h"
+#include "project/ProjectWorkspace.h"
+#include "publish/PublishPrompts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,18 +21,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <vector>
-
-#include "BenchSimulator.h"
-#include "core/AppSettings.h"
-#include "fleet/BoardFleet.h"
-#include "platform/ScriptedMessageBox.h"
-#include "project/ProjectWorkspace.h"
-#include "publish/PublishPrompts.h"
 
 using namespace razo;
 
@@ -58,7 +59,8 @@ bool writeProject(const QString& project)
     QDir().mkpath(project);
     const QDir demo(QStringLiteral(RAZO_SOURCE_DIR "/data/Examples/Demo"));
     for (const QString& name : demo.entryList(QDir::Files))
-        if (!QFile::copy(demo.filePath(name), QDir(project).filePath(name))) return false;
+        if (!QFile::copy(demo.filePath(name), QDir(project).filePath(name)))
+            return false;
     for (int i = 0; i < kGeneratedFiles; ++i) {
         const qint64 offset = 100 + 53 * (i / 2);
         const qint64 size = kGeneratedBytes / kGeneratedFiles + (i % 2 ? -offset : offset);
@@ -78,7 +80,8 @@ int countMismatches(const QString& image, const QString& project, const QString&
     int mismatches = 0;
     for (const QFileInfo& info : QDir(project).entryInfoList(QDir::Files)) {
         QFile sent(info.filePath()), arrived(QDir(readBack).filePath(info.fileName()));
-        if (!sent.open(QIODevice::ReadOnly) || !arrived.open(QIODevice::ReadOnly) || sent.readAll() != arrived.readAll())
+        if (!sent.open(QIODevice::ReadOnly) || !arrived.open(QIODevice::ReadOnly) ||
+            sent.readAll() != arrived.readAll())
             ++mismatches;
     }
     return mismatches;
@@ -90,7 +93,8 @@ int runBoards(int count, const QString& work)
     const QString project = work + QStringLiteral("/Demo");
     QDir(work).removeRecursively();
     QDir().mkpath(work + QStringLiteral("/config"));
-    if (!writeProject(project)) return 1;
+    if (!writeProject(project))
+        return 1;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work + QStringLiteral("/config")));
     loadSettings();
 
@@ -98,13 +102,14 @@ int runBoards(int count, const QString& work)
     QList<FleetPort> ports;
     for (int i = 0; i < count; ++i) {
         const QString image = work + QStringLiteral("/disk%1.img").arg(i);
-        if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("1M"), image})
-            || !run(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), image}))
+        if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("1M"), image}) ||
+            !run(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), image}))
             return 1;
         sims.push_back(std::make_unique<BenchSimulator>(std::vector<std::string>{
             "--board", "arm", "--flash", (work + QStringLiteral("/flash%1.bin").arg(i)).toStdString(), "--disk",
             image.toStdString(), "--disk-size", "1024"}));
-        if (sims.back()->device().empty()) return 1;
+        if (sims.back()->device().empty())
+            return 1;
         qputenv(QStringLiteral("RAZOZIRAZ_COM%1").arg(kFirstCom + i).toLatin1(),
                 QByteArray::fromStdString(sims.back()->device()));
         ports.append(FleetPort{kFirstCom - 1 + i, QString::fromStdString(sims.back()->device())});
@@ -117,8 +122,16 @@ int runBoards(int count, const QString& work)
     workspace.selectAll();
     AppSettings settings = appSettings();
     settings.publishMethod = 1;
-    BoardFleet fleet(FleetSetup{workspace, box, prompts, QString(), QString(),
-                                Target{Board::Arm, -1, 0, Drive::DataFlash}, settings, ports, {}, nullptr});
+    BoardFleet fleet(FleetSetup{workspace,
+                                box,
+                                prompts,
+                                QString(),
+                                QString(),
+                                Target{Board::Arm, -1, 0, Drive::DataFlash},
+                                settings,
+                                ports,
+                                {},
+                                nullptr});
     QElapsedTimer clock;
     clock.start();
     fleet.run(FleetCommand::PublishProject);
@@ -132,7 +145,8 @@ int runBoards(int count, const QString& work)
                                                work + QStringLiteral("/read-back%1").arg(i));
         std::printf("  %s: %s, %.2f s, %lld bytes, %d file(s) not intact\n", qPrintable(board.name()),
                     qPrintable(board.resultText()), board.elapsedMs() / 1000.0, (long long)board.bytes(), mismatches);
-        if (board.result() != FleetResult::Ok || mismatches != 0) ++failures;
+        if (board.result() != FleetResult::Ok || mismatches != 0)
+            ++failures;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -157,7 +171,8 @@ Measured runChild(const QString& self, int count, const QString& work)
     Measured measured;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         if (!line.startsWith("RESULT ")) {
-            if (!line.isEmpty()) std::printf("%s\n", line.constData());
+            if (!line.isEmpty())
+                std::printf("%s\n", line.constData());
             continue;
         }
         const QList<QByteArray> fields = line.split(' ');
@@ -183,13 +198,15 @@ int main(int argc, char** argv)
             only = QString::fromLocal8Bit(argv[++i]).toInt();
         } else if (arg == QLatin1String("--boards") && i + 1 < argc) {
             counts.clear();
-            for (const QString& n : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','))) counts << n.toInt();
+            for (const QString& n : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(',')))
+                counts << n.toInt();
         } else {
             std::fprintf(stderr, "usage: fleet_bench [--boards 1,4,8] [--work DIR]\n");
             return 2;
         }
     }
-    if (only) return work.isEmpty() ? 2 : runBoards(*only, work);
+    if (only)
+        return work.isEmpty() ? 2 : runBoards(*only, work);
 
     std::optional<QTemporaryDir> scratch;
     if (work.isEmpty()) {
@@ -199,8 +216,8 @@ int main(int argc, char** argv)
     std::vector<Measured> results;
     for (int count : counts) {
         std::printf("%d board(s):\n", count);
-        results.push_back(runChild(QCoreApplication::applicationFilePath(), count,
-                                   work + QStringLiteral("/boards%1").arg(count)));
+        results.push_back(
+            runChild(QCoreApplication::applicationFilePath(), count, work + QStringLiteral("/boards%1").arg(count)));
     }
     std::printf("\nPublish Project, 60 files (Demo + 500 KB generated), paced ARM boards at 115200 baud\n");
     std::printf("  boards  time       vs one board  peak resident\n");

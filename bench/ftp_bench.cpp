@@ -4,6 +4,10 @@
 // the ratio of the fastest rounds; the target is at most 1.2. (The curl tool
 // of Debian 12 now and then waits a whole second between two files, its
 // longest poll, so its median wanders; the fastest rounds compare the work.)
+#include "publish/ftp/ProcessingFTPThread.h"
+#include "publish/worker/ThreadMessage.h"
+#include "tests/ftp/FtpServers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,12 +15,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
-
-#include "publish/ftp/ProcessingFTPThread.h"
-#include "publish/worker/ThreadMessage.h"
-#include "tests/ftp/FtpServers.h"
 
 using namespace razo;
 
@@ -31,7 +32,8 @@ class CountingSender : public ThreadMessageSender {
 public:
     void send(const ThreadMessage& message) override
     {
-        if (message.id == ID_THREAD_ERROR) ++errors;
+        if (message.id == ID_THREAD_ERROR)
+            ++errors;
     }
     int errors = 0;
 };
@@ -39,7 +41,8 @@ public:
 void emptyFolder(const QString& path)
 {
     QDir dir(path);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) dir.remove(name);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(name);
 }
 
 double median(QList<double> values)
@@ -55,7 +58,8 @@ bool allUploaded(const QString& root)
 {
     const QFileInfoList files = QDir(root).entryInfoList(QDir::Files);
     qint64 total = 0;
-    for (const QFileInfo& file : files) total += file.size();
+    for (const QFileInfo& file : files)
+        total += file.size();
     return files.size() == kFiles && total == qint64(kTotalBytes / kFiles) * kFiles;
 }
 
@@ -76,7 +80,8 @@ int main(int argc, char** argv)
         QByteArray data(kTotalBytes / kFiles, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
         QFile file(project.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) return 1;
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return 1;
         names << name;
     }
 
@@ -106,8 +111,8 @@ int main(int argc, char** argv)
         QProcess tool;
         tool.setWorkingDirectory(project.path());
         timer.restart();
-        tool.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-T"),
-                                            curlFiles, url});
+        tool.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-T"), curlFiles, url});
         if (!tool.waitForFinished(120000) || tool.exitCode() != 0) {
             std::fprintf(stderr, "curl failed: %s\n", tool.readAllStandardError().constData());
             return 1;

@@ -5,19 +5,18 @@
 // runs lpc21isp on the same simulator for comparison.
 //
 //   loader_bench [--skip-isp] [--skip-disk] [--skip-lpc21isp] [--work DIR]
+#include "BenchSimulator.h"
+#include "varnik/varnik.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "BenchSimulator.h"
-#include "varnik/varnik.h"
+#include <vector>
 
 namespace {
 
@@ -69,10 +68,7 @@ void report(const char *what, double seconds, std::size_t bytes, double pauses, 
                 hiddenBytes * secondsPerByte, seconds / tight);
 }
 
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 LoaderSettings settings()
 {
@@ -124,8 +120,9 @@ void benchLpc21isp(BenchSimulator &sim, const std::string &hex)
     int rc = run({"lpc21isp", "-hex", hex, sim.device(), std::to_string(baud), "14746"}, true);
     double elapsed = seconds(start);
     std::size_t bytes = sim.sessionBytes();
-    std::printf("lpc21isp 500 KB (echo on, no inter-line pause)\n  measured %8.2f s  (wire %.2f s for %zu bytes both ways)%s\n",
-                elapsed, bytes * secondsPerByte, bytes, rc == 0 ? "" : "  lpc21isp FAILED");
+    std::printf(
+        "lpc21isp 500 KB (echo on, no inter-line pause)\n  measured %8.2f s  (wire %.2f s for %zu bytes both ways)%s\n",
+        elapsed, bytes * secondsPerByte, bytes, rc == 0 ? "" : "  lpc21isp FAILED");
 }
 
 } // namespace
@@ -160,8 +157,8 @@ int main(int argc, char **argv)
     std::string bin = work + "/flash-data.bin", hex = work + "/flash-512k.hex";
     std::string lpcHex = work + "/flash-500k.hex", image = work + "/disk-1M.img";
     writeFile(bin, randomBytes(hexData, 1));
-    if (run({"srec_cat", bin, "-binary", "-o", hex, "-intel"}, false) != 0
-        || run({"srec_cat", bin, "-binary", "-crop", "0", std::to_string(lpcData), "-o", lpcHex, "-intel"}, false) != 0)
+    if (run({"srec_cat", bin, "-binary", "-o", hex, "-intel"}, false) != 0 ||
+        run({"srec_cat", bin, "-binary", "-crop", "0", std::to_string(lpcData), "-o", lpcHex, "-intel"}, false) != 0)
         return 1;
     const std::size_t imageSize = 1024 * 1024;
     writeFile(image, randomBytes(imageSize, 2));

@@ -8,19 +8,6 @@
 // prescribes and the worker's end pause.
 //
 //   publish_bench [--keep] [--work DIR]
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "BenchSimulator.h"
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
@@ -28,11 +15,25 @@
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBox.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/worker/ProgressModel.h"
 #include "publish/PublishCommands.h"
-#include "publish/PublishingStack.h"
 #include "publish/PublishPrompts.h"
+#include "publish/PublishingStack.h"
 #include "publish/serial/UploadThread.h"
+#include "publish/worker/ProgressModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace razo;
 
@@ -46,12 +47,12 @@ constexpr qint64 kGeneratedBytes = 500 * 1024;
 constexpr qint64 kBlock = 512;
 
 // Pauses of the disk protocol, in milliseconds.
-constexpr int kWakePause = 100;          // after opening, before the purge
-constexpr int kHandshakePause = 200;     // the DTR pulse before 0xA5
-constexpr int kExchangePauses = 200;     // 100 before the payload, 100 before the reply
-constexpr int kVerifyWait = 1000;        // Verify volume waits before its reply
-constexpr int kCloseAfterFile = 300;     // 100, DTR pulse 2 x 100
-constexpr int kCloseAfterVerify = 200;   // the DTR pulse only
+constexpr int kWakePause = 100;        // after opening, before the purge
+constexpr int kHandshakePause = 200;   // the DTR pulse before 0xA5
+constexpr int kExchangePauses = 200;   // 100 before the payload, 100 before the reply
+constexpr int kVerifyWait = 1000;      // Verify volume waits before its reply
+constexpr int kCloseAfterFile = 300;   // 100, DTR pulse 2 x 100
+constexpr int kCloseAfterVerify = 200; // the DTR pulse only
 
 // Frame, check byte after a payload, reply.
 constexpr qint64 kFrame = 9, kCheck = 1, kReply = 3;
@@ -73,7 +74,8 @@ bool copyDemo(const QString& from, const QString& to)
     const QDir source(from);
     const QStringList names = source.entryList(QDir::Files);
     for (const QString& name : names) {
-        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name))) return false;
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            return false;
     }
     return !names.isEmpty();
 }
@@ -106,7 +108,8 @@ int countMismatches(const std::string& image, const QString& project, const QStr
     int mismatches = 0;
     for (const QFileInfo& info : QDir(project).entryInfoList(QDir::Files)) {
         QFile sent(info.filePath()), arrived(QDir(readBack).filePath(info.fileName()));
-        if (!sent.open(QIODevice::ReadOnly) || !arrived.open(QIODevice::ReadOnly) || sent.readAll() != arrived.readAll()) {
+        if (!sent.open(QIODevice::ReadOnly) || !arrived.open(QIODevice::ReadOnly) ||
+            sent.readAll() != arrived.readAll()) {
             std::printf("  %s did not arrive intact\n", qPrintable(info.fileName()));
             ++mismatches;
         }
@@ -182,8 +185,8 @@ int main(int argc, char** argv)
     }
     writeGenerated(project);
     // A formatted 1 MB DataFlash, as big as the target allows.
-    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("1M"), QString::fromStdString(image)})
-        || !run(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), QString::fromStdString(image)})) {
+    if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("1M"), QString::fromStdString(image)}) ||
+        !run(QStringLiteral("mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), QString::fromStdString(image)})) {
         std::fprintf(stderr, "cannot make the disk image\n");
         return 1;
     }
@@ -193,8 +196,8 @@ int main(int argc, char** argv)
     loadSettings();
     ScriptedMessageBox box;
 
-    BenchSimulator sim({"--board", "arm", "--flash", work.toStdString() + "/flash.bin", "--disk", image,
-                        "--disk-size", "1024"});
+    BenchSimulator sim(
+        {"--board", "arm", "--flash", work.toStdString() + "/flash.bin", "--disk", image, "--disk-size", "1024"});
     if (sim.device().empty()) {
         std::fprintf(stderr, "tarvisim did not start\n");
         return 1;
@@ -224,7 +227,8 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     qint64 endedNs = -1;
     QObject::connect(&operation, &OperationState::busyChanged, [&](bool busy) {
-        if (!busy) endedNs = clock.nsecsElapsed();
+        if (!busy)
+            endedNs = clock.nsecsElapsed();
     });
     clock.start();
     commands.publishProject();

@@ -7,16 +7,15 @@
 //    second run reads every block back and writes none, so it should be cheaper.
 //
 //   tessel_bench [--skip-disk] [--skip-program] [--work DIR]
+#include "BenchSimulator.h"
+#include "tessel/tessel.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
-
-#include "BenchSimulator.h"
-#include "tessel/tessel.h"
+#include <vector>
 
 namespace {
 
@@ -27,10 +26,7 @@ constexpr std::size_t programSize = 0x8000;
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 LoaderSettings settings()
 {
@@ -55,8 +51,7 @@ void benchDisk(BenchSimulator &sim, const std::string &image)
     const double pauses = 0.1 + 2 * (3 * 0.120 + 0.1) + blocks * 0.015 + 0.2;
     const double floor = bytes * secondsPerByte + pauses;
     std::printf("%-34s %8.2f s   floor %8.2f s (wire %6.2f s for %zu bytes + pauses %6.2f s)   ratio %.3f\n",
-                "TESSEL_HDD_Download 512 KB", elapsed, floor, bytes * secondsPerByte, bytes, pauses,
-                elapsed / floor);
+                "TESSEL_HDD_Download 512 KB", elapsed, floor, bytes * secondsPerByte, bytes, pauses, elapsed / floor);
 }
 
 void benchProgram(BenchSimulator &sim, const std::string &hex)

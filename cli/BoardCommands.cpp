@@ -1,11 +1,11 @@
 // razoziraz-cli publish | update-files | firmware | format-disk | copy-config:
 // the board commands of the window, on the same core.
-#include <QCoreApplication>
-
 #include "cli/BoardSession.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "cli/FleetRun.h"
+
+#include <QCoreApplication>
 
 namespace razo {
 
@@ -19,35 +19,35 @@ const QStringList kTargetOptions = {QStringLiteral("board"), QStringLiteral("por
 const QStringList kFtpOptions = {QStringLiteral("host"), QStringLiteral("ftp-port"), QStringLiteral("login"),
                                  QStringLiteral("password")};
 
-#define RAZO_FTP_HELP                                                                                         \
-    "  --host NAME|IP       FTP: the board's address (default: the settings' host,\n"                       \
-    "                       or the project's ip with UseIPFromProject); several\n"                           \
-    "                       boards at once: a list (a,b), one FTP session each\n"                            \
-    "  --ftp-port N         FTP: the control port (default: the settings' port)\n"                          \
-    "  --login NAME         FTP: the user name (default: the settings' login)\n"                            \
+#define RAZO_FTP_HELP                                                                 \
+    "  --host NAME|IP       FTP: the board's address (default: the settings' host,\n" \
+    "                       or the project's ip with UseIPFromProject); several\n"    \
+    "                       boards at once: a list (a,b), one FTP session each\n"     \
+    "  --ftp-port N         FTP: the control port (default: the settings' port)\n"    \
+    "  --login NAME         FTP: the user name (default: the settings' login)\n"      \
     "  --password TEXT      FTP: the password (default: the settings' password)\n"
 
-#define RAZO_TARGET_HELP                                                                                      \
-    "  --board arm|8051     the board (default: the settings' board)\n"                                     \
-    "  --port COMn          the serial port (default: the settings' port); several\n"                        \
-    "                       boards at once: a list (COM1,COM2), --port repeated,\n"                          \
-    "                       or all (every USB, ACM and XRUSB port and every\n"                               \
-    "                       RAZOZIRAZ_COM<n>)\n"                                                            \
-    "  --drive NAME|POS     the board's drive: arm dataflash, mmc; 8051 ram, flash,\n"                      \
-    "                       mmc, eeprom; or its position in that list from 0\n"                              \
-    "                       (default: the first)\n"                                                          \
-    "  --disk-size KB       the disk size (default: the settings' disk size, 0 =\n"                         \
-    "                       the drive's own)\n"                                                              \
-    "  --yes                answer Yes to every question (without it a question is\n"                        \
-    "                       asked on a terminal and answered No otherwise)\n"                                \
-    "\n"                                                                                                     \
-    "Status lines and progress go to standard error. Exit status: 0 success,\n"                              \
-    "1 the operation failed, 2 bad usage, 130 interrupted (Ctrl+C or SIGTERM\n"                              \
-    "stops the operation as the STOP button does, and an upload not started yet\n"                          \
-    "never starts; a second one ends the program at once).\n"                                                \
-    "With several boards they all run at once: each status line starts with its\n"                         \
-    "port, questions are asked once for all, a summary table (port, device,\n"                              \
-    "result, time, bytes) follows on standard output, and the exit status is 0\n"                           \
+#define RAZO_TARGET_HELP                                                               \
+    "  --board arm|8051     the board (default: the settings' board)\n"                \
+    "  --port COMn          the serial port (default: the settings' port); several\n"  \
+    "                       boards at once: a list (COM1,COM2), --port repeated,\n"    \
+    "                       or all (every USB, ACM and XRUSB port and every\n"         \
+    "                       RAZOZIRAZ_COM<n>)\n"                                       \
+    "  --drive NAME|POS     the board's drive: arm dataflash, mmc; 8051 ram, flash,\n" \
+    "                       mmc, eeprom; or its position in that list from 0\n"        \
+    "                       (default: the first)\n"                                    \
+    "  --disk-size KB       the disk size (default: the settings' disk size, 0 =\n"    \
+    "                       the drive's own)\n"                                        \
+    "  --yes                answer Yes to every question (without it a question is\n"  \
+    "                       asked on a terminal and answered No otherwise)\n"          \
+    "\n"                                                                               \
+    "Status lines and progress go to standard error. Exit status: 0 success,\n"        \
+    "1 the operation failed, 2 bad usage, 130 interrupted (Ctrl+C or SIGTERM\n"        \
+    "stops the operation as the STOP button does, and an upload not started yet\n"     \
+    "never starts; a second one ends the program at once).\n"                          \
+    "With several boards they all run at once: each status line starts with its\n"     \
+    "port, questions are asked once for all, a summary table (port, device,\n"         \
+    "result, time, bytes) follows on standard output, and the exit status is 0\n"      \
     "only when every board succeeded; Ctrl+C stops every board.\n"
 
 // The event loop the workers report through.
@@ -56,7 +56,8 @@ QCoreApplication& application()
     static int argc = 1;
     static char name[] = "razoziraz-cli";
     static char* argv[] = {name, nullptr};
-    if (auto* app = QCoreApplication::instance()) return *app;
+    if (auto* app = QCoreApplication::instance())
+        return *app;
     static QCoreApplication app(argc, argv);
     return app;
 }
@@ -70,11 +71,13 @@ int runBoardCommand(const char* command, const QStringList& args, QStringList al
     allowed += kTargetOptions;
     if (const QString error = parseBoardOptions(args, allowed, options); !error.isEmpty())
         return usageError(command, error);
-    if (options.positional.size() < minPositional) return usageError(command, QStringLiteral("missing argument"));
+    if (options.positional.size() < minPositional)
+        return usageError(command, QStringLiteral("missing argument"));
     if (maxPositional >= 0 && options.positional.size() > maxPositional)
         return usageError(command, QStringLiteral("unexpected argument '%1'").arg(options.positional[maxPositional]));
     BoardSession session(options);
-    if (const QString error = session.setUp(); !error.isEmpty()) return usageError(command, error);
+    if (const QString error = session.setUp(); !error.isEmpty())
+        return usageError(command, error);
     return run(session, options);
 }
 
@@ -97,25 +100,30 @@ int runUpdateFiles(const QStringList& args)
 {
     return runBoardCommand("update-files", args, QStringList{QStringLiteral("ftp")} + kFtpOptions, 2, -1,
                            [](BoardSession& session, const BoardOptions& options) {
-        if (const QString e = session.openProject(options.positional[0]); !e.isEmpty()) return failure(e);
-        if (const QString e = session.select(options.positional.mid(1)); !e.isEmpty()) return failure(e);
-        if (severalBoards(options))
-            return runOnSeveralBoards("update-files", session, options, FleetCommand::UpdateFiles);
-        if (options.ftp) session.ftp().updateFiles();
-        else session.commands().updateFilesCom();
-        return session.finish();
-    });
+                               if (const QString e = session.openProject(options.positional[0]); !e.isEmpty())
+                                   return failure(e);
+                               if (const QString e = session.select(options.positional.mid(1)); !e.isEmpty())
+                                   return failure(e);
+                               if (severalBoards(options))
+                                   return runOnSeveralBoards("update-files", session, options,
+                                                             FleetCommand::UpdateFiles);
+                               if (options.ftp)
+                                   session.ftp().updateFiles();
+                               else
+                                   session.commands().updateFilesCom();
+                               return session.finish();
+                           });
 }
 
 int runFirmware(const QStringList& args)
 {
-    return runBoardCommand("firmware", args, {QStringLiteral("hex")}, 0, 0,
-                           [](BoardSession& session, const BoardOptions& options) {
-                               if (severalBoards(options))
-                                   return runOnSeveralBoards("firmware", session, options, FleetCommand::FirmwareUpgrade);
-                               session.commands().firmwareUpgrade(options.hexFile);
-                               return session.finish();
-                           });
+    return runBoardCommand(
+        "firmware", args, {QStringLiteral("hex")}, 0, 0, [](BoardSession& session, const BoardOptions& options) {
+            if (severalBoards(options))
+                return runOnSeveralBoards("firmware", session, options, FleetCommand::FirmwareUpgrade);
+            session.commands().firmwareUpgrade(options.hexFile);
+            return session.finish();
+        });
 }
 
 int runFormatDisk(const QStringList& args)
@@ -135,7 +143,8 @@ int runCopyConfig(const QStringList& args)
     return runBoardCommand("copy-config", args, {}, 1, 1, [](BoardSession& session, const BoardOptions& options) {
         if (session.settings().targetBoard == int(Board::Mcs51))
             return failure(QStringLiteral("Copy Configuration Files is for the ARM board"));
-        if (const QString e = session.openProject(options.positional[0]); !e.isEmpty()) return failure(e);
+        if (const QString e = session.openProject(options.positional[0]); !e.isEmpty())
+            return failure(e);
         if (severalBoards(options))
             return runOnSeveralBoards("copy-config", session, options, FleetCommand::CopyConfigFiles);
         session.commands().copyConfigFiles();

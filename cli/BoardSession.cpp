@@ -1,16 +1,17 @@
 #include "cli/BoardSession.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <unistd.h>
-
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "core/BoardDrives.h"
 #include "core/TargetSelectors.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SourceKind.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace razo {
 
@@ -20,10 +21,12 @@ namespace {
 
 std::optional<int> parsePort(const QString& text)
 {
-    if (!text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) return std::nullopt;
+    if (!text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return std::nullopt;
     bool ok = false;
     const int number = text.mid(3).toInt(&ok);
-    if (!ok || number < 1) return std::nullopt;
+    if (!ok || number < 1)
+        return std::nullopt;
     return number - 1;
 }
 
@@ -45,24 +48,33 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
             name = name.left(eq);
             hasValue = true;
         }
-        if (!allowed.contains(name)) return QStringLiteral("unknown option '--%1'").arg(name);
+        if (!allowed.contains(name))
+            return QStringLiteral("unknown option '--%1'").arg(name);
         if (name == QLatin1String("yes") || name == QLatin1String("ftp")) {
-            if (hasValue) return QStringLiteral("--%1 takes no value").arg(name);
+            if (hasValue)
+                return QStringLiteral("--%1 takes no value").arg(name);
             (name == QLatin1String("yes") ? options.yes : options.ftp) = true;
             continue;
         }
         if (!hasValue) {
-            if (i + 1 >= args.size()) return QStringLiteral("--%1 needs a value").arg(name);
+            if (i + 1 >= args.size())
+                return QStringLiteral("--%1 needs a value").arg(name);
             value = args[++i];
         }
         if (name == QLatin1String("board")) {
-            if (value.compare(QLatin1String("arm"), Qt::CaseInsensitive) == 0) options.board = Board::Arm;
-            else if (value == QLatin1String("8051")) options.board = Board::Mcs51;
-            else return QStringLiteral("--board takes arm or 8051, not '%1'").arg(value);
+            if (value.compare(QLatin1String("arm"), Qt::CaseInsensitive) == 0)
+                options.board = Board::Arm;
+            else if (value == QLatin1String("8051"))
+                options.board = Board::Mcs51;
+            else
+                return QStringLiteral("--board takes arm or 8051, not '%1'").arg(value);
         } else if (name == QLatin1String("method")) {
-            if (value.compare(QLatin1String("files"), Qt::CaseInsensitive) == 0) options.method = 1;
-            else if (value.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0) options.method = 2;
-            else return QStringLiteral("--method takes files or ftp, not '%1'").arg(value);
+            if (value.compare(QLatin1String("files"), Qt::CaseInsensitive) == 0)
+                options.method = 1;
+            else if (value.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0)
+                options.method = 2;
+            else
+                return QStringLiteral("--method takes files or ftp, not '%1'").arg(value);
         } else if (name == QLatin1String("port")) {
             for (const QString& item : value.split(QLatin1Char(','))) {
                 if (item.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
@@ -79,21 +91,26 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
             }
             if (options.allPorts && !options.ports.isEmpty())
                 return QStringLiteral("--port all names every port; name no other with it");
-            if (options.ports.size() == 1) options.port = options.ports.front();
-            else options.port.reset();
+            if (options.ports.size() == 1)
+                options.port = options.ports.front();
+            else
+                options.port.reset();
         } else if (name == QLatin1String("drive")) {
             options.drive = value;
         } else if (name == QLatin1String("disk-size")) {
             bool ok = false;
             const int kb = value.toInt(&ok);
-            if (!ok || kb < 0) return QStringLiteral("--disk-size takes kilobytes, not '%1'").arg(value);
+            if (!ok || kb < 0)
+                return QStringLiteral("--disk-size takes kilobytes, not '%1'").arg(value);
             options.diskSize = kb;
         } else if (name == QLatin1String("hex")) {
             options.hexFile = value;
         } else if (name == QLatin1String("host")) {
             for (const QString& item : value.split(QLatin1Char(',')))
-                if (!item.isEmpty()) options.hosts << item;
-            if (options.hosts.isEmpty()) return QStringLiteral("--host takes a name or address, not '%1'").arg(value);
+                if (!item.isEmpty())
+                    options.hosts << item;
+            if (options.hosts.isEmpty())
+                return QStringLiteral("--host takes a name or address, not '%1'").arg(value);
             options.host = options.hosts.front();
         } else if (name == QLatin1String("login")) {
             options.login = value;
@@ -102,7 +119,8 @@ QString parseBoardOptions(const QStringList& args, const QStringList& allowed, B
         } else if (name == QLatin1String("ftp-port")) {
             bool ok = false;
             const int port = value.toInt(&ok);
-            if (!ok || port < 1 || port > 65535) return QStringLiteral("--ftp-port takes 1 to 65535, not '%1'").arg(value);
+            if (!ok || port < 1 || port > 65535)
+                return QStringLiteral("--ftp-port takes 1 to 65535, not '%1'").arg(value);
             options.ftpPort = port;
         }
     }
@@ -119,7 +137,8 @@ BoardSession::BoardSession(const BoardOptions& options) : m_options(options) {}
 BoardSession::~BoardSession()
 {
     // The watch outlives the session it stops.
-    if (m_interrupt) m_interrupt->setStopHandler({});
+    if (m_interrupt)
+        m_interrupt->setStopHandler({});
 }
 
 QString BoardSession::setUp()
@@ -134,17 +153,23 @@ QString BoardSession::setUp()
             return QStringLiteral("--method is for the ARM board; the 8051 board takes a disk image");
         m_settings.publishMethod = *m_options.method;
     }
-    if (m_options.ftp && target.board == Board::Mcs51) return QStringLiteral("--ftp is for the ARM board");
-    if (m_options.diskSize) m_settings.diskSize = *m_options.diskSize;
+    if (m_options.ftp && target.board == Board::Mcs51)
+        return QStringLiteral("--ftp is for the ARM board");
+    if (m_options.diskSize)
+        m_settings.diskSize = *m_options.diskSize;
     if (m_options.host) {
         m_settings.host = *m_options.host;
         // A host named on the command line is the one meant.
         m_settings.useIpFromProject = 0;
     }
-    if (m_options.ftpPort) m_settings.port = *m_options.ftpPort;
-    if (m_options.login) m_settings.login = *m_options.login;
-    if (m_options.password) m_settings.password = *m_options.password;
-    if (m_options.port) m_settings.comPort = *m_options.port;
+    if (m_options.ftpPort)
+        m_settings.port = *m_options.ftpPort;
+    if (m_options.login)
+        m_settings.login = *m_options.login;
+    if (m_options.password)
+        m_settings.password = *m_options.password;
+    if (m_options.port)
+        m_settings.comPort = *m_options.port;
     target.portIndex = m_settings.comPort;
     const QStringList drives = driveNames(target.board);
     target.driveIndex = 0;
@@ -176,7 +201,8 @@ QString BoardSession::setUp()
                                                                      [snapshot] { return snapshot; }, helperFolder()});
     alsoOnInterrupt({});
     QObject::connect(&m_operation, &OperationState::busyChanged, [this](bool busy) {
-        if (busy) m_ran = true;
+        if (busy)
+            m_ran = true;
     });
     return {};
 }
@@ -184,7 +210,8 @@ QString BoardSession::setUp()
 QString BoardSession::openProject(const QString& folder)
 {
     const QFileInfo info(folder);
-    if (!info.isDir()) return QStringLiteral("'%1' is not a project folder").arg(folder);
+    if (!info.isDir())
+        return QStringLiteral("'%1' is not a project folder").arg(folder);
     m_workspace->loadProject(info.absoluteFilePath());
     return {};
 }
@@ -202,14 +229,17 @@ QString BoardSession::select(const QStringList& names)
         // wins over one that differs only in case.
         const QString clean = QDir::cleanPath(name);
         qsizetype found = listed.indexOf(clean);
-        if (found < 0) found = listed.indexOf(QRegularExpression(
-                              QRegularExpression::anchoredPattern(QRegularExpression::escape(clean)),
-                              QRegularExpression::CaseInsensitiveOption));
-        if (found < 0) return QStringLiteral("'%1' is not a file of the project root").arg(name);
+        if (found < 0)
+            found = listed.indexOf(
+                QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(clean)),
+                                   QRegularExpression::CaseInsensitiveOption));
+        if (found < 0)
+            return QStringLiteral("'%1' is not a file of the project root").arg(name);
         // A file named on the command line is meant to be sent: one that
         // cannot be is an error, not a line among the others.
         const SourceKind kind = sourceKind(m_workspace->filePath(listed[found]));
-        if (kind == SourceKind::Missing) return QStringLiteral("'%1' does not exist").arg(name);
+        if (kind == SourceKind::Missing)
+            return QStringLiteral("'%1' does not exist").arg(name);
         if (kind != SourceKind::Regular)
             return QStringLiteral("'%1' cannot be sent: it is %2, not a regular file").arg(name, sourceKindText(kind));
         chosen << listed[found];
@@ -233,9 +263,12 @@ int BoardSession::finish()
                                    .arg(QString::fromStdString(error.message()))
                              : QStringLiteral("the board operation failed"));
     }
-    if (m_box->declined()) return failure(QStringLiteral("stopped: a question was answered No"));
-    if (m_notConfigured) return failure(QStringLiteral("nothing was sent to the board"));
-    if (!m_ran) return failure(QStringLiteral("nothing was sent to the board"));
+    if (m_box->declined())
+        return failure(QStringLiteral("stopped: a question was answered No"));
+    if (m_notConfigured)
+        return failure(QStringLiteral("nothing was sent to the board"));
+    if (!m_ran)
+        return failure(QStringLiteral("nothing was sent to the board"));
     return kExitOk;
 }
 
@@ -259,7 +292,8 @@ void BoardSession::alsoOnInterrupt(std::function<void()> also)
 {
     m_interrupt->setStopHandler([session = &m_publishing->session, also = std::move(also)] {
         session->holdStop();
-        if (also) also();
+        if (also)
+            also();
     });
 }
 

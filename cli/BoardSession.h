@@ -2,13 +2,6 @@
 // What a board command of razoziraz-cli runs on: the same core as the
 // window (workspace, target, busy flag, progress state, publish commands)
 // with the command line's answers, and a run loop that waits for the worker.
-#include <QCoreApplication>
-#include <QString>
-#include <QStringList>
-#include <functional>
-#include <memory>
-#include <optional>
-
 #include "cli/CliProgress.h"
 #include "cli/CliQuestionBox.h"
 #include "cli/InterruptWatch.h"
@@ -16,9 +9,17 @@
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/worker/ProgressModel.h"
 #include "publish/PublishPrompts.h"
 #include "publish/PublishingStack.h"
+#include "publish/worker/ProgressModel.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace razo {
 
@@ -27,8 +28,8 @@ namespace cli {
 // Options every board command takes.
 struct BoardOptions {
     std::optional<Board> board;
-    std::optional<int> method;   // publishMethod: 1 files, 2 ftp
-    std::optional<int> port;     // zero-based COM index (one port named)
+    std::optional<int> method; // publishMethod: 1 files, 2 ftp
+    std::optional<int> port;   // zero-based COM index (one port named)
     // Several boards: every port named (--port COM1,COM2, --port repeated),
     // or every serial adapter port found (--port all); every FTP host named
     // (--host a,b).
@@ -38,8 +39,8 @@ struct BoardOptions {
     QString drive;               // name or position, as given
     std::optional<int> diskSize; // KB
     bool yes = false;
-    QString hexFile;             // firmware --hex
-    bool ftp = false;            // update-files --ftp
+    QString hexFile;  // firmware --hex
+    bool ftp = false; // update-files --ftp
     // FTP server for this run instead of the settings' (not stored).
     std::optional<QString> host, login, password;
     std::optional<int> ftpPort;

@@ -2,6 +2,7 @@
 // One subcommand of razoziraz-cli. Each lives in its own file and registers
 // itself in the table of CommandTable.cpp.
 #include <QStringList>
+
 #include <vector>
 
 namespace razo {

@@ -1,9 +1,9 @@
 #include "cli/CliOutput.h"
 
-#include <cstdio>
-
 #include "cli/CliCommand.h"
 #include "platform/ByteText.h"
+
+#include <cstdio>
 
 namespace razo {
 

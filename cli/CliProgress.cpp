@@ -1,9 +1,9 @@
 #include "cli/CliProgress.h"
 
-#include <algorithm>
-
 #include "platform/ByteText.h"
 #include "publish/worker/ProgressModel.h"
+
+#include <algorithm>
 
 namespace razo {
 
@@ -17,7 +17,8 @@ CliProgress::CliProgress(ProgressModel& model, bool terminal, std::FILE* out) : 
 
 void CliProgress::finish()
 {
-    if (m_barShown) std::fputc('\n', m_out);
+    if (m_barShown)
+        std::fputc('\n', m_out);
     m_barShown = false;
     std::fflush(m_out);
 }

@@ -3,6 +3,7 @@
 // added, and the per cent as a bar on a terminal or as a line at every
 // tenth otherwise.
 #include <QObject>
+
 #include <cstdio>
 
 namespace razo {

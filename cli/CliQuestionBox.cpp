@@ -1,10 +1,10 @@
 #include "cli/CliQuestionBox.h"
 
+#include "platform/ConsoleMessageBox.h"
+
 #include <cerrno>
 #include <mutex>
 #include <poll.h>
-
-#include "platform/ConsoleMessageBox.h"
 
 namespace razo {
 
@@ -28,7 +28,8 @@ bool CliQuestionBox::waitForLine() const
     while (!(m_stop && m_stop->load())) {
         // A terminal in canonical mode hands over whole lines.
         const int ready = ::poll(&input, 1, 100);
-        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true;
     }
     return false;
 }
@@ -51,14 +52,16 @@ MsgAnswer CliQuestionBox::ask(const MessageRequest& request)
         std::fprintf(m_out, "[y/N] ");
         std::fflush(m_out);
         char line[64] = {};
-        if (!waitForLine()) std::fprintf(m_out, "\n(answered No: stopped)\n");
+        if (!waitForLine())
+            std::fprintf(m_out, "\n(answered No: stopped)\n");
         else if (std::fgets(line, sizeof line, m_in) && (line[0] == 'y' || line[0] == 'Y'))
             answer = acceptingAnswer(request.buttons);
     } else {
         std::fprintf(m_out, "(answered No; pass --yes to answer Yes)\n");
     }
     std::fflush(m_out);
-    if (answer != MsgAnswer::Yes && answer != MsgAnswer::Ok && answer != MsgAnswer::Retry) m_declined = true;
+    if (answer != MsgAnswer::Yes && answer != MsgAnswer::Ok && answer != MsgAnswer::Retry)
+        m_declined = true;
     return answer;
 }
 

@@ -2,10 +2,10 @@
 // Message boxes of the board commands on a terminal: texts go to standard
 // error; a question is answered Yes with --yes, asked on the terminal when
 // standard input is one, and otherwise answered No with a hint to pass --yes.
+#include "platform/MessageBox.h"
+
 #include <atomic>
 #include <cstdio>
-
-#include "platform/MessageBox.h"
 
 namespace razo {
 

@@ -7,14 +7,8 @@ namespace cli {
 const std::vector<CliCommand>& commandTable()
 {
     static const std::vector<CliCommand> table = {
-        configCommand,
-        settingsCommand,
-        publishCommand,
-        updateFilesCommand,
-        firmwareCommand,
-        formatDiskCommand,
-        copyConfigCommand,
-        updateCommand,
+        configCommand,   settingsCommand,   publishCommand,    updateFilesCommand,
+        firmwareCommand, formatDiskCommand, copyConfigCommand, updateCommand,
     };
     return table;
 }

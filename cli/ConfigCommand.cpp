@@ -1,13 +1,14 @@
 // razoziraz-cli config show|set|ip PROJECT
-#include <QFileInfo>
-#include <QHash>
-#include <cerrno>
-
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "config/ConfigFields.h"
 #include "config/WebServerConfig.h"
 #include "platform/ErrorText.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <cerrno>
 
 namespace razo {
 
@@ -79,14 +80,16 @@ bool parseAssignments(const QStringList& args, QList<Assignment>& assignments, i
         const QString value = arg.mid(equals + 1);
         // A line break would add lines of its own to the board's file.
         if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
-            exitCode = usageError(kName, QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field->key)));
+            exitCode = usageError(kName,
+                                  QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field->key)));
             return false;
         }
         WebServerConfig probe;
         if (!setFieldText(probe, *field, value)) {
             const char* allowed = field->kind == ConfigFieldKind::Switch ? "YES or NO" : "NONE, EVEN, ODD or nothing";
-            exitCode = usageError(kName, QStringLiteral("%1 takes %2, not '%3'")
-                                             .arg(QLatin1String(field->key), QLatin1String(allowed), value));
+            exitCode = usageError(
+                kName,
+                QStringLiteral("%1 takes %2, not '%3'").arg(QLatin1String(field->key), QLatin1String(allowed), value));
             return false;
         }
         assignments.append({field, value});

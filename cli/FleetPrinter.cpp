@@ -1,9 +1,9 @@
 #include "cli/FleetPrinter.h"
 
-#include <algorithm>
-
 #include "fleet/BoardFleet.h"
 #include "platform/ByteText.h"
+
+#include <algorithm>
 
 namespace razo {
 
@@ -18,8 +18,11 @@ QString seconds(qint64 ms) { return QStringLiteral("%1 s").arg(double(ms) / 1000
 } // namespace
 
 FleetPrinter::FleetPrinter(BoardFleet& fleet, bool terminal, std::FILE* out)
-    : m_fleet(fleet), m_out(out), m_terminal(terminal),
-      m_percent(fleet.boards().size(), 0), m_lastTenth(fleet.boards().size(), -1)
+    : m_fleet(fleet),
+      m_out(out),
+      m_terminal(terminal),
+      m_percent(fleet.boards().size(), 0),
+      m_lastTenth(fleet.boards().size(), -1)
 {
     connect(&fleet, &BoardFleet::boardLine, this, &FleetPrinter::line);
     connect(&fleet, &BoardFleet::boardProgress, this, &FleetPrinter::percent);
@@ -45,7 +48,8 @@ void FleetPrinter::percent(int board, int value)
 {
     if (m_terminal) {
         // The bar drops to 0 when a run ends: each bar keeps how far it got.
-        if (value <= 0) return;
+        if (value <= 0)
+            return;
         m_percent[size_t(board)] = value;
         eraseBars();
         drawBars();
@@ -66,7 +70,8 @@ void FleetPrinter::percent(int board, int value)
 
 void FleetPrinter::eraseBars()
 {
-    if (!m_barsShown) return;
+    if (!m_barsShown)
+        return;
     // Up over the bars, then clear to the end of the screen.
     std::fprintf(m_out, "\x1b[%zuA\r\x1b[J", m_percent.size());
     m_barsShown = false;
@@ -74,7 +79,8 @@ void FleetPrinter::eraseBars()
 
 void FleetPrinter::drawBars()
 {
-    if (!m_terminal) return;
+    if (!m_terminal)
+        return;
     for (size_t i = 0; i < m_percent.size(); ++i) {
         const int filled = m_percent[i] * kBarWidth / 100;
         std::fprintf(m_out, "%s[%s%s] %3d%%\n", bytesFromText(prefix(int(i))).constData(),
@@ -93,7 +99,8 @@ QString FleetPrinter::summary(const BoardFleet& fleet)
                      board->resultText(), seconds(board->elapsedMs()), QString::number(board->bytes())});
     QList<qsizetype> widths(5, 0);
     for (const QStringList& row : rows)
-        for (qsizetype c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+        for (qsizetype c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
     QString text;
     for (const QStringList& row : rows) {
         QString out;

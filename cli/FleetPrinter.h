@@ -5,6 +5,7 @@
 // board at every tenth. At the end a summary table.
 #include <QObject>
 #include <QString>
+
 #include <cstdio>
 #include <vector>
 

@@ -1,7 +1,5 @@
 #include "cli/FleetRun.h"
 
-#include <unistd.h>
-
 #include "cli/BoardSession.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
@@ -10,6 +8,8 @@
 #include "platform/ByteText.h"
 #include "platform/ProgramFolder.h"
 
+#include <unistd.h>
+
 namespace razo {
 
 namespace cli {
@@ -17,7 +17,8 @@ namespace cli {
 int runOnSeveralBoards(const char* name, BoardSession& session, const BoardOptions& options, FleetCommand command)
 {
     AppSettings settings = session.settings();
-    if (options.ftp) settings.publishMethod = 2;
+    if (options.ftp)
+        settings.publishMethod = 2;
     const bool ftp = session.target().isArm() && settings.publishMethod == 2 && options.hosts.size() > 1;
     QList<FleetPort> ports;
     if (!ftp) {
@@ -27,7 +28,8 @@ int runOnSeveralBoards(const char* name, BoardSession& session, const BoardOptio
                 return failure(QStringLiteral("--port all found no serial adapter port (no USB, ACM or XRUSB device "
                                               "and no RAZOZIRAZ_COM<n> set)"));
         } else {
-            for (int index : options.ports) ports.append(FleetPort{index, portDevice(index)});
+            for (int index : options.ports)
+                ports.append(FleetPort{index, portDevice(index)});
         }
     }
     if (ports.isEmpty() && !ftp)
@@ -35,7 +37,8 @@ int runOnSeveralBoards(const char* name, BoardSession& session, const BoardOptio
     BoardFleet fleet(FleetSetup{session.workspace(), session.box(), session, programFolder(), helperFolder(),
                                 session.target(), settings, ports, ftp ? options.hosts : QStringList(),
                                 &session.stopRequested()});
-    if (const QString refusal = fleet.refusal(); !refusal.isEmpty()) return usageError(name, refusal);
+    if (const QString refusal = fleet.refusal(); !refusal.isEmpty())
+        return usageError(name, refusal);
     // Ctrl+C reaches every board's worker at once, not only at the next
     // board's start; cleared before the fleet goes.
     session.alsoOnInterrupt([&fleet] { fleet.holdStop(); });
@@ -54,8 +57,10 @@ int runOnSeveralBoards(const char* name, BoardSession& session, const BoardOptio
     }
     QStringList failed;
     for (const auto& board : fleet.boards())
-        if (board->result() != FleetResult::Ok) failed << board->name();
-    if (failed.isEmpty()) return kExitOk;
+        if (board->result() != FleetResult::Ok)
+            failed << board->name();
+    if (failed.isEmpty())
+        return kExitOk;
     return failure(QStringLiteral("%1 of %2 boards did not succeed: %3")
                        .arg(failed.size())
                        .arg(fleet.boards().size())

@@ -1,9 +1,9 @@
 #pragma once
 // A board command of razoziraz-cli on several boards at once (--port with
 // more than one port or all, --host with more than one host).
-#include <QString>
-
 #include "fleet/FleetCommand.h"
+
+#include <QString>
 
 namespace razo {
 

@@ -1,13 +1,13 @@
 #include "cli/InterruptWatch.h"
 
+#include "cli/CliOutput.h"
+#include "platform/ExitCleanup.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "cli/CliOutput.h"
-#include "platform/ExitCleanup.h"
 
 namespace razo {
 
@@ -83,7 +83,8 @@ InterruptWatch::~InterruptWatch()
         m_thread.join();
     }
     for (int fd : m_pipe) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 
@@ -91,7 +92,8 @@ void InterruptWatch::setStopHandler(std::function<void()> handler)
 {
     std::lock_guard lock(m_handlerMutex);
     m_onStop = std::move(handler);
-    if (m_onStop && m_stop) m_onStop();
+    if (m_onStop && m_stop)
+        m_onStop();
 }
 
 void InterruptWatch::watch(int readEnd)
@@ -100,13 +102,16 @@ void InterruptWatch::watch(int readEnd)
     for (;;) {
         unsigned char byte = 0;
         const ssize_t got = ::read(readEnd, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || byte == kQuit) return;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || byte == kQuit)
+            return;
         if (++requests == 1) {
             {
                 std::lock_guard lock(m_handlerMutex);
                 m_stop = true;
-                if (m_onStop) m_onStop();
+                if (m_onStop)
+                    m_onStop();
             }
             writeText("razoziraz-cli: stopping; interrupt again to end at once\n");
             continue;

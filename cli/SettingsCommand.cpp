@@ -1,7 +1,7 @@
 // razoziraz-cli settings show
-#include "core/AppSettings.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "core/AppSettings.h"
 #include "platform/SettingsStore.h"
 
 namespace razo {

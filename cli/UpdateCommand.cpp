@@ -1,12 +1,12 @@
 // razoziraz-cli update check|download DIR [--ca-file FILE]
-#include <QFileInfo>
-
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "cli/InterruptWatch.h"
+#include "update/UntrustedText.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateCodes.h"
-#include "update/UntrustedText.h"
+
+#include <QFileInfo>
 
 namespace razo {
 

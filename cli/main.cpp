@@ -1,14 +1,15 @@
 // razoziraz-cli: the command-line face of Tarvimax Razoziraz, for scripts,
 // CI pipelines and tests.
-#include <QString>
-#include <QStringList>
-#include <cstdio>
-
-#include "core/AppConstants.h"
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "core/AppConstants.h"
 #include "platform/ByteText.h"
 #include "platform/CurlEasy.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
 
 using namespace razo;
 
@@ -48,8 +49,8 @@ int main(int argc, char** argv)
 
     if (args.isEmpty())
         return cli::usageError(nullptr, QStringLiteral("missing command"));
-    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")
-        || args.first() == QLatin1String("help")) {
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
+        args.first() == QLatin1String("help")) {
         printToolHelp();
         return cli::kExitOk;
     }

@@ -2,10 +2,10 @@
 // The configuration dialog's fields by configuration key: which value of
 // WebServerConfig each edit, check box and the parity list shows, looked up
 // in the one table of configuration fields.
+#include "config/WebServerConfig.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "config/WebServerConfig.h"
 
 namespace razo {
 

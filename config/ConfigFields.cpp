@@ -18,10 +18,7 @@ ConfigField flag(const char* key, const char* file, bool W::*member, const char*
     return ConfigField{key, file, ConfigFieldKind::Switch, nullptr, member, absent};
 }
 
-char asciiUpper(char16_t c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
-}
+char asciiUpper(char16_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
 
 // The board's reader compares byte by byte and folds only the letters a-z,
 // so no other character may stand in for a letter (a long s is no "S").
@@ -81,14 +78,10 @@ const ConfigField* findConfigField(const QString& key)
 QString parityText(Parity parity)
 {
     switch (parity) {
-    case Parity::None:
-        return QStringLiteral("NONE");
-    case Parity::Even:
-        return QStringLiteral("EVEN");
-    case Parity::Odd:
-        return QStringLiteral("ODD");
-    case Parity::Unchosen:
-        break;
+    case Parity::None: return QStringLiteral("NONE");
+    case Parity::Even: return QStringLiteral("EVEN");
+    case Parity::Odd: return QStringLiteral("ODD");
+    case Parity::Unchosen: break;
     }
     return QString();
 }
@@ -96,12 +89,9 @@ QString parityText(Parity parity)
 QString fieldText(const WebServerConfig& config, const ConfigField& field)
 {
     switch (field.kind) {
-    case ConfigFieldKind::Text:
-        return config.*field.text;
-    case ConfigFieldKind::Switch:
-        return config.*field.flag ? QStringLiteral("YES") : QStringLiteral("NO");
-    case ConfigFieldKind::Parity:
-        break;
+    case ConfigFieldKind::Text: return config.*field.text;
+    case ConfigFieldKind::Switch: return config.*field.flag ? QStringLiteral("YES") : QStringLiteral("NO");
+    case ConfigFieldKind::Parity: break;
     }
     return parityText(config.parity);
 }
@@ -109,12 +99,8 @@ QString fieldText(const WebServerConfig& config, const ConfigField& field)
 void applyReadValue(WebServerConfig& config, const ConfigField& field, const QString& value)
 {
     switch (field.kind) {
-    case ConfigFieldKind::Text:
-        config.*field.text = value;
-        return;
-    case ConfigFieldKind::Switch:
-        config.*field.flag = equalsNoCase(value, "YES");
-        return;
+    case ConfigFieldKind::Text: config.*field.text = value; return;
+    case ConfigFieldKind::Switch: config.*field.flag = equalsNoCase(value, "YES"); return;
     case ConfigFieldKind::Parity:
         for (Parity p : {Parity::None, Parity::Even, Parity::Odd}) {
             if (equalsNoCase(value, parityText(p).toLatin1().constData()))
@@ -127,9 +113,7 @@ void applyReadValue(WebServerConfig& config, const ConfigField& field, const QSt
 bool setFieldText(WebServerConfig& config, const ConfigField& field, const QString& value)
 {
     switch (field.kind) {
-    case ConfigFieldKind::Text:
-        config.*field.text = value;
-        return true;
+    case ConfigFieldKind::Text: config.*field.text = value; return true;
     case ConfigFieldKind::Switch:
         if (!equalsNoCase(value, "YES") && !equalsNoCase(value, "NO"))
             return false;

@@ -2,10 +2,11 @@
 // The 22 values of the configuration files as a table: key, file, kind and
 // the value the board uses when the file is absent, in the order the
 // configuration dialog lists them.
-#include <QString>
-#include <vector>
-
 #include "config/WebServerConfig.h"
+
+#include <QString>
+
+#include <vector>
 
 namespace razo {
 

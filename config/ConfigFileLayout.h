@@ -1,9 +1,9 @@
 #pragma once
 // The bytes of each configuration file as the board expects them: bare
 // line feeds, values inserted as typed.
-#include <QByteArray>
-
 #include "config/WebServerConfig.h"
+
+#include <QByteArray>
 
 namespace razo {
 

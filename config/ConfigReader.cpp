@@ -1,12 +1,12 @@
 // Reading the configuration files back: LoadWebServerConfig, its line rule
 // ParseConfigLine, and the narrower ReadProjectIp.
-#include <QFile>
-
 #include "config/ConfigFields.h"
 #include "config/ConfigFileNames.h"
 #include "config/WebServerConfig.h"
 #include "platform/ByteText.h"
 #include "platform/FileNames.h"
+
+#include <QFile>
 
 namespace razo {
 
@@ -17,10 +17,7 @@ namespace {
 constexpr qsizetype kLinePiece = 255;
 
 // C-locale white space, as the board's reader sees it.
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The file's bytes as a text-mode read gives them: "\r\n" becomes "\n".
 bool readText(const QString& folder, const char* name, QByteArray& text)

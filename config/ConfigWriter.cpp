@@ -1,13 +1,13 @@
 // Saving the configuration files: four files in the order config_ftp.txt,
 // config1.txt, config.txt, password.txt, stopping at the first failure.
-#include <QFileInfo>
-
 #include "config/ConfigFileLayout.h"
 #include "config/ConfigFileNames.h"
 #include "config/WebServerConfig.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
+
+#include <QFileInfo>
 
 namespace razo {
 
@@ -28,8 +28,7 @@ const ConfigFileJob kJobs[] = {
 
 } // namespace
 
-bool WriteWebServerConfig(const QString& projectFolder, const WebServerConfig& config,
-                          ConfigSaveError* error)
+bool WriteWebServerConfig(const QString& projectFolder, const WebServerConfig& config, ConfigSaveError* error)
 {
     for (const ConfigFileJob& job : kJobs) {
         const QString name = QString::fromLatin1(job.name);

@@ -36,7 +36,7 @@ WebServerConfig LoadWebServerConfig(const QString& projectFolder);
 struct ConfigSaveError {
     QString fileName; // name of the file that could not be written
     int errorCode = 0;
-    QString message;  // for example "Cannot open config file (13)"
+    QString message; // for example "Cannot open config file (13)"
 };
 
 // Writes the four files without asking anybody; on failure fills `error`

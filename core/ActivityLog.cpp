@@ -1,15 +1,16 @@
 #include "core/ActivityLog.h"
 
+#include "core/AppSettings.h"
+#include "platform/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "core/AppSettings.h"
-#include "platform/ProgramFolder.h"
 
 namespace razo {
 
@@ -22,14 +23,10 @@ constexpr int kMessageBufferSize = 1024;
 const char* openingTag(ActivityLog::Colour colour)
 {
     switch (colour) {
-    case ActivityLog::Colour::Green:
-        return "<font color=\"green\">";
-    case ActivityLog::Colour::Red:
-        return "<font color=\"red\">";
-    case ActivityLog::Colour::Gray:
-        return "<font color=\"gray\">";
-    case ActivityLog::Colour::Black:
-        break;
+    case ActivityLog::Colour::Green: return "<font color=\"green\">";
+    case ActivityLog::Colour::Red: return "<font color=\"red\">";
+    case ActivityLog::Colour::Gray: return "<font color=\"gray\">";
+    case ActivityLog::Colour::Black: break;
     }
     return "<font color=\"black\">";
 }
@@ -37,17 +34,14 @@ const char* openingTag(ActivityLog::Colour colour)
 std::string timeStamp()
 {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[64];
     std::size_t n = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S : ", &local);
     return std::string(text, n);
 }
 
-std::string folderPath(const QString& folder)
-{
-    return QFile::encodeName(folder).toStdString() + '/' + kLogFileName;
-}
+std::string folderPath(const QString& folder) { return QFile::encodeName(folder).toStdString() + '/' + kLogFileName; }
 
 // Beside the program in its build folder; the user's data folder when the
 // program is installed (made when missing).
@@ -138,14 +132,14 @@ bool ActivityLog::write(Colour colour, const char* format, va_list args)
     return true;
 }
 
-#define RAZO_LOG_FUNCTION(name, colour)                      \
-    bool name(const char* format, ...)                       \
-    {                                                        \
-        va_list args;                                        \
-        va_start(args, format);                              \
+#define RAZO_LOG_FUNCTION(name, colour)                                   \
+    bool name(const char* format, ...)                                    \
+    {                                                                     \
+        va_list args;                                                     \
+        va_start(args, format);                                           \
         bool result = logWith(ActivityLog::Colour::colour, format, args); \
-        va_end(args);                                        \
-        return result;                                       \
+        va_end(args);                                                     \
+        return result;                                                    \
     }
 
 RAZO_LOG_FUNCTION(logBlack, Black)

@@ -5,6 +5,7 @@
 // lock, so lines of different threads never interleave and every line is on
 // disk when the call returns.
 #include <QString>
+
 #include <cstdarg>
 #include <mutex>
 #include <string>

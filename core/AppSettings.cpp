@@ -1,14 +1,13 @@
 #include "core/AppSettings.h"
-#include "core/Target.h"
 
-#include "core/AppConstants.h"
 #include "core/ActivityLog.h"
+#include "core/AppConstants.h"
+#include "core/Target.h"
 #include "platform/ErrorText.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 
 namespace razo {
-
 
 namespace {
 
@@ -125,7 +124,8 @@ QString describeSettings(const AppSettings& s)
 bool saveSettingsOrWarn(AppSettings& settings, MessageBox& box)
 {
     const std::error_code error = saveSettings(settings);
-    if (!error) return true;
+    if (!error)
+        return true;
     const QString text = QStringLiteral("Cannot save the settings: %1").arg(errorText(error));
     logRed("%s", text.toLocal8Bit().constData());
     box.show(text, MsgButtons::Ok, MsgIcon::Warning);

@@ -3,10 +3,11 @@
 // process-wide record is changed only on the user-interface thread; it
 // reaches the settings store only through saveSettings(appSettings()). The logging switch
 // is atomic, as worker threads read it while the options dialog may change it.
-#include <QString>
-#include <system_error>
-
 #include "core/AtomicInt.h"
+
+#include <QString>
+
+#include <system_error>
 
 namespace razo {
 

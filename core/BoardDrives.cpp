@@ -22,14 +22,16 @@ constexpr BoardDrive kMcs51Drives[] = {
 
 std::span<const BoardDrive> boardDrives(Board board)
 {
-    if (board == Board::Arm) return kArmDrives;
+    if (board == Board::Arm)
+        return kArmDrives;
     return kMcs51Drives;
 }
 
 const BoardDrive* boardDriveAt(Board board, int position)
 {
     const std::span<const BoardDrive> drives = boardDrives(board);
-    if (position < 0 || position >= static_cast<int>(drives.size())) return nullptr;
+    if (position < 0 || position >= static_cast<int>(drives.size()))
+        return nullptr;
     return &drives[static_cast<size_t>(position)];
 }
 
@@ -55,7 +57,8 @@ QString driveWord(int driveCode)
 
 QString firmwareFile(Board board, int position)
 {
-    if (board == Board::Arm) return QLatin1String(kArmFirmware);
+    if (board == Board::Arm)
+        return QLatin1String(kArmFirmware);
     const BoardDrive* entry = boardDriveAt(board, position);
     return entry ? QLatin1String(entry->firmwareFile) : QString();
 }

@@ -4,11 +4,12 @@
 // drive (whose value is its code on the wire) and the firmware file that
 // runs the board's web server from it. The target bar, the command-line
 // tool and the board commands all look drives up here.
+#include "core/Target.h"
+
 #include <QString>
 #include <QStringList>
-#include <span>
 
-#include "core/Target.h"
+#include <span>
 
 namespace razo {
 

@@ -24,10 +24,8 @@ bool greyedWhileBusy(int command)
     case ID_TOOLS_FIRMWARE_UPGRADE:
     case ID_TOOLS_FORMAT_DISK:
     case ID_TOOLS_COPY_CONFIG:
-    case ID_TOOLS_OPTIONS:
-        return true;
-    default:
-        return false;
+    case ID_TOOLS_OPTIONS: return true;
+    default: return false;
     }
 }
 

@@ -6,7 +6,6 @@
 
 namespace razo {
 
-
 HistoryList::HistoryList(QString section, QString keyPrefix)
     : m_section(std::move(section)), m_prefix(std::move(keyPrefix))
 {

@@ -4,7 +4,8 @@ namespace razo {
 
 void OperationState::setBusy(bool busy)
 {
-    if (busy == m_busy) return;
+    if (busy == m_busy)
+        return;
     m_busy = busy;
     emit busyChanged(busy);
 }

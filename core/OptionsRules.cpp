@@ -14,16 +14,27 @@ struct DiskSize {
     int kilobytes;
 };
 
-const DiskSize kDiskSizes[] = {{"Default", 0},   {"64 KB", 64}, {"128 KB", 128}, {"256 KB", 256},
-                               {"512 KB", 512},  {"1 MB", 1024}, {"2 MB", 2048}, {"4 MB", 4096},
-                               {"8 MB", 8192},   {"16 MB", 16384}, {"32 MB", razo::kDiskSize32Mb}};
+const DiskSize kDiskSizes[] = {{"Default", 0},
+                               {"64 KB", 64},
+                               {"128 KB", 128},
+                               {"256 KB", 256},
+                               {"512 KB", 512},
+                               {"1 MB", 1024},
+                               {"2 MB", 2048},
+                               {"4 MB", 4096},
+                               {"8 MB", 8192},
+                               {"16 MB", 16384},
+                               {"32 MB", razo::kDiskSize32Mb}};
 constexpr int kDiskSizeCount = sizeof(kDiskSizes) / sizeof(kDiskSizes[0]);
 constexpr int kMinDelay = 10;
 constexpr int kMaxDelay = 50;
 
 QString tooLongText() { return QStringLiteral("Please enter no more than %1 characters.").arg(razo::kMaxLoginLength); }
 QString notIntegerText() { return QStringLiteral("Please enter an integer."); }
-QString delayRangeText() { return QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinDelay).arg(kMaxDelay); }
+QString delayRangeText()
+{
+    return QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinDelay).arg(kMaxDelay);
+}
 QString notPositiveText() { return QStringLiteral("Please enter positive integer value."); }
 QString emptyFieldsText()
 {
@@ -67,10 +78,7 @@ OptionsRules::OptionsRules(QString projectIp, Board board, AppSettings& settings
 {
 }
 
-void OptionsRules::warn(const QString& text) const
-{
-    m_box.show(text, razo::MsgButtons::Ok, razo::MsgIcon::Warning);
-}
+void OptionsRules::warn(const QString& text) const { m_box.show(text, razo::MsgButtons::Ok, razo::MsgIcon::Warning); }
 
 OptionsView OptionsRules::open()
 {
@@ -89,11 +97,11 @@ OptionsView OptionsRules::open()
         view.methodIndex = m_settings.publishMethod == razo::kPublishFilesFtp ? 1 : 0;
     } else {
         view.methodsEnabled = false;
-        view.methods = {diskImagesSupported()
-                            ? OptionsMethod{QStringLiteral("Publish Disk Image through COM port"),
-                                            razo::kPublishDiskImageCom}
-                            : OptionsMethod{QStringLiteral("Publishing is not supported for this OS/Board"),
-                                            razo::kPublishNotSupported}};
+        view.methods = {
+            diskImagesSupported()
+                ? OptionsMethod{QStringLiteral("Publish Disk Image through COM port"), razo::kPublishDiskImageCom}
+                : OptionsMethod{QStringLiteral("Publishing is not supported for this OS/Board"),
+                                razo::kPublishNotSupported}};
         // The FTP client is of no use with the 8051 board.
         view.hostEnabled = view.ftpEnabled = view.useIpEnabled = false;
     }

@@ -3,11 +3,12 @@
 // it opens with, its reactions, its checks and what OK stores. The dialog
 // shows the state and forwards the user's actions here; messages go to the
 // box it is given.
+#include "core/Target.h"
+
 #include <QString>
 #include <QStringList>
-#include <vector>
 
-#include "core/Target.h"
+#include <vector>
 
 namespace razo {
 

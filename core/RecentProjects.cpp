@@ -6,18 +6,11 @@
 
 namespace razo {
 
-
 namespace {
 
-HistoryList recentList()
-{
-    return HistoryList(QString::fromLatin1(kSectionMru), QStringLiteral("ProjectPath"));
-}
+HistoryList recentList() { return HistoryList(QString::fromLatin1(kSectionMru), QStringLiteral("ProjectPath")); }
 
-HistoryList destinationList()
-{
-    return HistoryList(QString::fromLatin1(kSectionSettings), QStringLiteral("DestPath"));
-}
+HistoryList destinationList() { return HistoryList(QString::fromLatin1(kSectionSettings), QStringLiteral("DestPath")); }
 
 std::function<void()>& menuHook()
 {
@@ -33,10 +26,7 @@ void rebuildMenu()
 
 } // namespace
 
-void readRecent(QStringList& list)
-{
-    list.append(recentList().readNonEmpty());
-}
+void readRecent(QStringList& list) { list.append(recentList().readNonEmpty()); }
 
 void addRecent(const QString& folder)
 {
@@ -50,20 +40,11 @@ void removeRecent(const QString& folder)
     rebuildMenu();
 }
 
-void setRecentMenuHook(std::function<void()> hook)
-{
-    menuHook() = std::move(hook);
-}
+void setRecentMenuHook(std::function<void()> hook) { menuHook() = std::move(hook); }
 
-void readDestinations(QStringList& list)
-{
-    list.append(destinationList().readNonEmpty());
-}
+void readDestinations(QStringList& list) { list.append(destinationList().readNonEmpty()); }
 
-void addDestination(const QString& folder)
-{
-    destinationList().moveToFront(folder);
-}
+void addDestination(const QString& folder) { destinationList().moveToFront(folder); }
 
 bool readNoFilesAlert()
 {

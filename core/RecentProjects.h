@@ -5,6 +5,7 @@
 // reads the store afresh and writes it back at once. Folders compare without
 // regard to case.
 #include <QStringList>
+
 #include <functional>
 
 namespace razo {

@@ -6,7 +6,8 @@ namespace {
 
 quint32 limited(int diskSizeKb, quint32 limit)
 {
-    if (diskSizeKb <= 0 || quint32(diskSizeKb) > limit) return limit;
+    if (diskSizeKb <= 0 || quint32(diskSizeKb) > limit)
+        return limit;
     return quint32(diskSizeKb);
 }
 
@@ -16,8 +17,10 @@ int boardKind(Board board) { return board == Board::Mcs51 ? kBoardKindMcs51 : kB
 
 quint32 Target::capacityKb(int diskSizeKb) const
 {
-    if (!isArm()) return drive == Drive::Mmc ? 32768 : 512;
-    if (drive == Drive::Mmc) return limited(diskSizeKb, 32768);
+    if (!isArm())
+        return drive == Drive::Mmc ? 32768 : 512;
+    if (drive == Drive::Mmc)
+        return limited(diskSizeKb, 32768);
     return limited(diskSizeKb, 1024);
 }
 
@@ -25,7 +28,8 @@ bool Target::fits(quint64 bytes, int diskSizeKb) const { return bytes <= quint64
 
 qint64 Target::imageSizeBytes(int diskSizeKb, quint64 selectedBytes) const
 {
-    if (isArm()) return qint64(capacityKb(diskSizeKb)) * 1024;
+    if (isArm())
+        return qint64(capacityKb(diskSizeKb)) * 1024;
     // Beyond 2^62 a doubling would overflow; no selection comes near it.
     constexpr qint64 kLargest = qint64(1) << 62;
     qint64 size = 32768;

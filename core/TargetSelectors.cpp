@@ -1,9 +1,9 @@
 #include "core/TargetSelectors.h"
 
-#include <algorithm>
-
 #include "comms/CComms.h"
 #include "core/BoardDrives.h"
+
+#include <algorithm>
 
 namespace razo {
 

@@ -2,11 +2,12 @@
 // Entries of the main window's target bar (board, drive and port selectors)
 // and the board/drive tests that the view and the board commands use.
 // No widgets: the target bar fills its drop-down lists from these tables.
+#include "core/Target.h"
+
 #include <QString>
 #include <QStringList>
-#include <vector>
 
-#include "core/Target.h"
+#include <vector>
 
 namespace razo {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The target chosen in the main window's target bar. The window writes it;
 // commands read a copy when they start an operation.
-#include <QObject>
-
 #include "core/Target.h"
+
+#include <QObject>
 
 namespace razo {
 

@@ -1,5 +1,7 @@
 #include "drives/DriveTable.h"
 
+#include "drives/VirtualDrives.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +11,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "drives/VirtualDrives.h"
 
 namespace razo::vdrive {
 
@@ -24,7 +24,7 @@ std::string systemError(const std::string& what, const std::string& path)
 // Creates `folder` and its missing parents; the folder itself ends private.
 bool makePrivateFolder(const std::string& folder, std::string& error)
 {
-    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             error = systemError("Cannot create folder", part);
@@ -50,10 +50,7 @@ bool makePrivateFolder(const std::string& folder, std::string& error)
 }
 
 // mtools strings end at the next quote and drop backslashes.
-bool nameableInMtools(const std::string& path)
-{
-    return path.find_first_of("\"\\\n\r") == std::string::npos;
-}
+bool nameableInMtools(const std::string& path) { return path.find_first_of("\"\\\n\r") == std::string::npos; }
 
 bool parseDeviceComment(const std::string& line, char& letter, int& device, pid_t& owner)
 {
@@ -68,10 +65,7 @@ bool parseDeviceComment(const std::string& line, char& letter, int& device, pid_
     return letter != 0;
 }
 
-bool processEnded(pid_t pid)
-{
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+bool processEnded(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 } // namespace
 
@@ -103,10 +97,7 @@ std::unique_ptr<DriveTable> DriveTable::open(std::string& error)
     return table;
 }
 
-DriveTable::DriveTable(std::string folder, int lockFd)
-    : m_folder(std::move(folder)), m_lockFd(lockFd)
-{
-}
+DriveTable::DriveTable(std::string folder, int lockFd) : m_folder(std::move(folder)), m_lockFd(lockFd) {}
 
 DriveTable::~DriveTable()
 {
@@ -172,10 +163,7 @@ bool DriveTable::save(std::string& error) const
     return true;
 }
 
-std::string DriveTable::linkPath(char letter) const
-{
-    return m_folder + "/" + letter + ".img";
-}
+std::string DriveTable::linkPath(char letter) const { return m_folder + "/" + letter + ".img"; }
 
 int DriveTable::deviceOf(char letter) const
 {

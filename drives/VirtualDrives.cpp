@@ -1,9 +1,8 @@
 #include "drives/VirtualDrives.h"
 
-#include <cstring>
-
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -79,8 +78,8 @@ std::string driveTableLockPath() { return driveTableFolder() + "/drives.lock"; }
 
 bool isHelpRequest(int argc, char** argv)
 {
-    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                         std::strcmp(argv[1], "/?") == 0);
+    return argc == 2 &&
+           (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "/?") == 0);
 }
 
 char parseDriveLetter(const std::string& text)

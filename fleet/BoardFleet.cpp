@@ -1,15 +1,14 @@
 #include "fleet/BoardFleet.h"
 
-#include <QEventLoop>
-#include <QFile>
-
 #include "project/ProjectWorkspace.h"
 #include "publish/worker/ProgressModel.h"
 
+#include <QEventLoop>
+#include <QFile>
+
 namespace razo {
 
-BoardFleet::BoardFleet(const FleetSetup& setup, QObject* parent)
-    : QObject(parent), m_setup(setup), m_answers(setup.box)
+BoardFleet::BoardFleet(const FleetSetup& setup, QObject* parent) : QObject(parent), m_setup(setup), m_answers(setup.box)
 {
     const bool ftp = m_setup.target.isArm() && m_setup.settings.publishMethod == 2 && !m_setup.hosts.isEmpty();
     const int count = int(ftp ? m_setup.hosts.size() : m_setup.ports.size());
@@ -32,7 +31,8 @@ BoardFleet::BoardFleet(const FleetSetup& setup, QObject* parent)
         connect(raw, &FleetBoard::progressChanged, this, [this, i](int percent) { emit boardProgress(i, percent); });
         // Queued: the worker's last report is still being handled when its
         // busy flag drops, and the worker is joined only after that.
-        connect(raw, &FleetBoard::workerEnded, this, [this, i] { boardEnded(i); }, Qt::QueuedConnection);
+        connect(
+            raw, &FleetBoard::workerEnded, this, [this, i] { boardEnded(i); }, Qt::QueuedConnection);
         m_boards.push_back(std::move(member));
     }
 }
@@ -42,25 +42,29 @@ BoardFleet::~BoardFleet()
     stop();
     waitForIdle();
     m_boards.clear();
-    if (!m_image.isEmpty()) QFile::remove(m_image);
+    if (!m_image.isEmpty())
+        QFile::remove(m_image);
 }
 
 QString BoardFleet::refusal() const
 {
-    if (m_boards.empty()) return QStringLiteral("no board to run on");
+    if (m_boards.empty())
+        return QStringLiteral("no board to run on");
     return samePortRefusal(m_setup.ports);
 }
 
 bool BoardFleet::allOk() const
 {
     for (const auto& board : m_boards)
-        if (board->result() != FleetResult::Ok) return false;
+        if (board->result() != FleetResult::Ok)
+            return false;
     return !m_boards.empty();
 }
 
 bool BoardFleet::run(FleetCommand command, const QString& hexFile)
 {
-    if (m_running || !refusal().isEmpty()) return false;
+    if (m_running || !refusal().isEmpty())
+        return false;
     m_running = true;
     m_selection.clear();
     m_pending = int(m_boards.size());
@@ -92,7 +96,8 @@ QString BoardFleet::buildSharedImage()
     // lines as its own; every board (the first too) then sends it.
     FleetBoard& first = *m_boards.front();
     m_image = first.commands().prepareDiskImage();
-    if (!m_image.isEmpty()) m_imageListed = ExitCleanupFile(QFile::encodeName(m_image).toStdString());
+    if (!m_image.isEmpty())
+        m_imageListed = ExitCleanupFile(QFile::encodeName(m_image).toStdString());
     return m_image;
 }
 
@@ -101,8 +106,10 @@ void BoardFleet::startBoard(int index, FleetCommand command, const QString& hexF
     FleetBoard& board = *m_boards[size_t(index)];
     // Every board sends what the first one did: the list's refresh after a
     // start drops the selection before the next board reads it.
-    if (index == 0) m_selection = m_setup.workspace.selectedNames();
-    else if (!m_selection.isEmpty()) m_setup.workspace.setSelectedNames(m_selection);
+    if (index == 0)
+        m_selection = m_setup.workspace.selectedNames();
+    else if (!m_selection.isEmpty())
+        m_setup.workspace.setSelectedNames(m_selection);
     board.begin();
     emit boardStarted(index);
     const bool stopped = m_stopped || (m_setup.stopRequest && m_setup.stopRequest->load());
@@ -111,8 +118,10 @@ void BoardFleet::startBoard(int index, FleetCommand command, const QString& hexF
     } else {
         switch (command) {
         case FleetCommand::PublishProject:
-            if (!image.isEmpty()) board.commands().sendBuiltImage(image);
-            else board.commands().publishProject();
+            if (!image.isEmpty())
+                board.commands().sendBuiltImage(image);
+            else
+                board.commands().publishProject();
             break;
         case FleetCommand::UpdateFiles:
             if (m_setup.target.isArm() && m_setup.settings.publishMethod == 2 && !m_setup.hosts.isEmpty())
@@ -126,23 +135,28 @@ void BoardFleet::startBoard(int index, FleetCommand command, const QString& hexF
         }
         // Nothing was selected and the first board went on with every file
         // (its question answered): so do the others, without asking again.
-        if (index == 0 && m_selection.isEmpty() && board.ran()) m_selection = m_setup.workspace.fileNames();
+        if (index == 0 && m_selection.isEmpty() && board.ran())
+            m_selection = m_setup.workspace.fileNames();
     }
     // A command refused by its checks, or a worker already over, ends here.
-    if (!board.isBusy()) boardEnded(index);
+    if (!board.isBusy())
+        boardEnded(index);
 }
 
 void BoardFleet::boardEnded(int index)
 {
     FleetBoard& board = *m_boards[size_t(index)];
-    if (board.result() != FleetResult::Running) return;
+    if (board.result() != FleetResult::Running)
+        return;
     // Its end comes again once the worker has been let go: waiting for it
     // here would nest an event loop inside the delivery of another event.
-    if (board.workerRunning()) return;
+    if (board.workerRunning())
+        return;
     board.commands().waitForIdle();
     board.settle(m_answers.declined());
     emit boardFinished(index);
-    if (--m_pending > 0) return;
+    if (--m_pending > 0)
+        return;
     m_running = false;
     if (!m_image.isEmpty()) {
         QFile::remove(m_image);
@@ -169,10 +183,12 @@ void BoardFleet::holdStop()
 
 void BoardFleet::waitForIdle()
 {
-    if (!m_running) return;
+    if (!m_running)
+        return;
     QEventLoop loop;
     connect(this, &BoardFleet::finished, &loop, &QEventLoop::quit);
-    if (m_running) loop.exec();
+    if (m_running)
+        loop.exec();
 }
 
 } // namespace razo

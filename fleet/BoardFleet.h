@@ -6,12 +6,6 @@
 // start returns once its worker is running), then run side by side; one
 // board failing never stops the others, and stop() stops them all. The
 // 8051 board's disk image is built once and sent to every board.
-#include <QObject>
-#include <QString>
-#include <atomic>
-#include <memory>
-#include <vector>
-
 #include "core/AppSettings.h"
 #include "core/Target.h"
 #include "fleet/FleetBoard.h"
@@ -19,6 +13,13 @@
 #include "fleet/FleetPorts.h"
 #include "fleet/SharedAnswers.h"
 #include "platform/ExitCleanup.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace razo {
 

@@ -1,8 +1,8 @@
 #include "fleet/FleetBoard.h"
 
-#include <QRegularExpression>
-
 #include "project/ProjectWorkspace.h"
+
+#include <QRegularExpression>
 
 namespace razo {
 
@@ -25,8 +25,9 @@ FleetBoard::FleetBoard(const FleetBoardSetup& setup, ProjectWorkspace& workspace
     // The activity log gets every line with its board.
     m_progress.setLogPrefix(setup.name + QStringLiteral(": "));
     const AppSettings snapshot = setup.settings;
-    const PublishServices services{workspace, m_target, m_operation, m_progress, box, prompts, programFolder,
-                                   [snapshot] { return snapshot; }, helperFolder};
+    const PublishServices services{workspace,   m_target, m_operation,   m_progress,
+                                   box,         prompts,  programFolder, [snapshot] { return snapshot; },
+                                   helperFolder};
     m_publishing = std::make_unique<PublishingStack>(services);
     connect(&m_progress, &ProgressModel::lineAdded, this, [this](const QString& line) {
         m_log << line;
@@ -35,7 +36,8 @@ FleetBoard::FleetBoard(const FleetBoardSetup& setup, ProjectWorkspace& workspace
     });
     connect(&m_progress, &ProgressModel::progressChanged, this, &FleetBoard::progressChanged);
     connect(&m_operation, &OperationState::busyChanged, this, [this](bool busy) {
-        if (busy) m_ran = true;
+        if (busy)
+            m_ran = true;
     });
     // Told once the worker has been let go, so that settling the board never
     // waits for a worker still handing over its last report.
@@ -60,7 +62,8 @@ void FleetBoard::stop()
 
 void FleetBoard::settle(bool declined)
 {
-    if (m_result != FleetResult::Running) return;
+    if (m_result != FleetResult::Running)
+        return;
     m_elapsedMs = m_clock.isValid() ? m_clock.elapsed() : 0;
     m_bytesDone += m_fileBytes;
     m_fileBytes = 0;
@@ -90,7 +93,8 @@ void FleetBoard::countBytes(const QString& line)
     if (const auto sent = kSentLine.match(line); sent.hasMatch()) {
         const qint64 now = sent.captured(1).toLongLong();
         // A count lower than the last one is the next file's first block.
-        if (now < m_fileBytes) m_bytesDone += m_fileBytes;
+        if (now < m_fileBytes)
+            m_bytesDone += m_fileBytes;
         m_fileBytes = now;
         if (now == sent.captured(2).toLongLong()) {
             m_bytesDone += now;

@@ -4,17 +4,18 @@
 // set, over the fleet's shared workspace, question box and settings
 // snapshot. Lives on the user-interface thread; its worker reports through
 // its own channel.
-#include <QElapsedTimer>
-#include <QObject>
-#include <QString>
-#include <memory>
-
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
 #include "core/Target.h"
 #include "core/TargetState.h"
 #include "publish/PublishingStack.h"
 #include "publish/worker/ProgressModel.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
 
 namespace razo {
 

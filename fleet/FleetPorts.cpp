@@ -1,12 +1,13 @@
 #include "fleet/FleetPorts.h"
 
+#include "comms/CComms.h"
+
 #include <QFileInfo>
+
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-#include "comms/CComms.h"
 
 namespace razo {
 
@@ -16,7 +17,8 @@ namespace {
 // device's number, else the file after its links.
 QString deviceIdentity(const QString& device)
 {
-    if (device.isEmpty()) return {};
+    if (device.isEmpty())
+        return {};
     struct stat info {};
     const QByteArray path = QFile::encodeName(device);
     if (::stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode))
@@ -27,10 +29,12 @@ QString deviceIdentity(const QString& device)
 
 bool isAdapter(int comNumber, const std::string& device)
 {
-    if (std::getenv(("RAZOZIRAZ_COM" + std::to_string(comNumber)).c_str())) return true;
+    if (std::getenv(("RAZOZIRAZ_COM" + std::to_string(comNumber)).c_str()))
+        return true;
     const std::string name = device.substr(device.rfind('/') + 1);
     for (const char* family : {"ttyUSB", "ttyACM", "ttyXRUSB"})
-        if (name.rfind(family, 0) == 0) return true;
+        if (name.rfind(family, 0) == 0)
+            return true;
     return false;
 }
 

@@ -18,14 +18,16 @@ SeveralBoardsModel::~SeveralBoardsModel() = default;
 
 void SeveralBoardsModel::setChecked(int row, bool checked)
 {
-    if (isRunning() || row < 0 || row >= m_rows.size()) return;
+    if (isRunning() || row < 0 || row >= m_rows.size())
+        return;
     m_rows[row].checked = checked;
     emit rowChanged(row);
 }
 
 QList<FleetCommand> SeveralBoardsModel::commands() const
 {
-    if (!m_target.isArm()) return {FleetCommand::PublishProject, FleetCommand::FirmwareUpgrade};
+    if (!m_target.isArm())
+        return {FleetCommand::PublishProject, FleetCommand::FirmwareUpgrade};
     return {FleetCommand::PublishProject, FleetCommand::FirmwareUpgrade, FleetCommand::FormatDisk,
             FleetCommand::CopyConfigFiles};
 }
@@ -34,19 +36,23 @@ bool SeveralBoardsModel::isRunning() const { return m_fleet && m_fleet->isRunnin
 
 bool SeveralBoardsModel::canStart() const
 {
-    if (isRunning() || !commands().contains(m_command)) return false;
+    if (isRunning() || !commands().contains(m_command))
+        return false;
     for (const SeveralBoardsRow& row : m_rows)
-        if (row.checked) return true;
+        if (row.checked)
+            return true;
     return false;
 }
 
 QString SeveralBoardsModel::start()
 {
-    if (!canStart()) return QStringLiteral("Check at least one port.");
+    if (!canStart())
+        return QStringLiteral("Check at least one port.");
     QList<FleetPort> ports;
     m_rowOfBoard.clear();
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (!m_rows[i].checked) continue;
+        if (!m_rows[i].checked)
+            continue;
         ports.append(m_rows[i].port);
         m_rowOfBoard.append(i);
     }
@@ -54,9 +60,16 @@ QString SeveralBoardsModel::start()
     AppSettings settings = m_settings;
     settings.publishMethod = 1;
     m_fleet.reset(); // the last run's boards
-    m_fleet = std::make_unique<BoardFleet>(FleetSetup{m_services.workspace, m_services.box, m_services.prompts,
-                                                      m_services.programFolder, m_services.helperFolder, m_target,
-                                                      settings, ports, {}, nullptr});
+    m_fleet = std::make_unique<BoardFleet>(FleetSetup{m_services.workspace,
+                                                      m_services.box,
+                                                      m_services.prompts,
+                                                      m_services.programFolder,
+                                                      m_services.helperFolder,
+                                                      m_target,
+                                                      settings,
+                                                      ports,
+                                                      {},
+                                                      nullptr});
     if (const QString refusal = m_fleet->refusal(); !refusal.isEmpty()) {
         m_fleet.reset();
         return refusal;
@@ -78,7 +91,8 @@ QString SeveralBoardsModel::start()
     });
     connect(m_fleet.get(), &BoardFleet::boardProgress, this, [this](int board, int percent) {
         // The bar drops to 0 when a run ends: the row keeps how far it got.
-        if (percent <= 0) return;
+        if (percent <= 0)
+            return;
         m_rows[m_rowOfBoard[board]].percent = percent;
         emit rowChanged(m_rowOfBoard[board]);
     });
@@ -95,13 +109,15 @@ void SeveralBoardsModel::boardEvent(int board)
     const FleetBoard& member = *m_fleet->boards()[size_t(board)];
     SeveralBoardsRow& row = m_rows[m_rowOfBoard[board]];
     row.state = fleetResultWord(member.result());
-    if (member.result() != FleetResult::Running) row.result = member.resultText();
+    if (member.result() != FleetResult::Running)
+        row.result = member.resultText();
     emit rowChanged(m_rowOfBoard[board]);
 }
 
 void SeveralBoardsModel::stop()
 {
-    if (m_fleet) m_fleet->stop();
+    if (m_fleet)
+        m_fleet->stop();
 }
 
 } // namespace razo

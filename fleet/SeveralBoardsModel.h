@@ -6,16 +6,17 @@
 // on the checked ports through a BoardFleet, STOP stops them all, Close is
 // possible when nothing runs. Every status line goes to the activity log
 // with its port (the fleet's boards log so). Lives on the user-interface thread.
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QStringList>
-#include <memory>
-
 #include "core/AppSettings.h"
 #include "core/Target.h"
 #include "fleet/FleetCommand.h"
 #include "fleet/FleetPorts.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace razo {
 
@@ -27,11 +28,11 @@ class PublishPrompts;
 struct SeveralBoardsRow {
     FleetPort port;
     bool checked = true;
-    QString state;    // empty before a run, then "running", "ok", "failed", "stopped"
+    QString state; // empty before a run, then "running", "ok", "failed", "stopped"
     int percent = 0;
     QString lastLine;
-    QString result;   // the summary's result text
-    QStringList log;  // every status line of the board's run
+    QString result;  // the summary's result text
+    QStringList log; // every status line of the board's run
 };
 
 struct SeveralBoardsServices {

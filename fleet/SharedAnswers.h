@@ -3,12 +3,13 @@
 // question gets the real box's answer, and every later board that asks the
 // same question (text, caption, buttons, icon) gets that answer replayed
 // without asking again. Boxes with only an OK button are shown once too.
+#include "platform/MessageBox.h"
+
 #include <QString>
+
 #include <map>
 #include <mutex>
 #include <tuple>
-
-#include "platform/MessageBox.h"
 
 namespace razo {
 

@@ -1,12 +1,11 @@
 // Reading a project's four configuration files, each taken from the input.
 #include "FuzzFiles.h"
-
 #include "config/ConfigFileNames.h"
 #include "config/WebServerConfig.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <QString>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

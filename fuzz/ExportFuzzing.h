@@ -5,7 +5,6 @@
 // port under the library.
 #include "FuzzFiles.h"
 #include "ScriptedPort.h"
-
 #include "razo/LoaderPort.h"
 #include "razo/loader_types.h"
 
@@ -21,7 +20,8 @@ struct ExportFiles {
     std::string hex;
     std::string image;
     ExportFiles(const std::string& hexText, size_t imageSize, char fill)
-        : hex(writeScratchFile("program.hex", hexText)), image(writeScratchFile("disk.img", std::string(imageSize, fill)))
+        : hex(writeScratchFile("program.hex", hexText)),
+          image(writeScratchFile("disk.img", std::string(imageSize, fill)))
     {
     }
 };
@@ -55,8 +55,8 @@ public:
 
     static LoaderSettings settings()
     {
-        LoaderSettings s {};
-        s.comm = comm_settings {0, 19200, 8, 0, 0, 0, 0};
+        LoaderSettings s{};
+        s.comm = comm_settings{0, 19200, 8, 0, 0, 0, 0};
         s.driveType = 4;
         s.interPacketDelay = 10;
         return s;

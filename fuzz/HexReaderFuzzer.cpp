@@ -2,7 +2,6 @@
 // a store callback that keeps the records inside a 64 KB image as both
 // loaders do.
 #include "FuzzFiles.h"
-
 #include "razo/HexReader.h"
 
 #include <cstring>

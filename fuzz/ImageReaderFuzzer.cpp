@@ -1,7 +1,6 @@
 // The disk-image reader on arbitrary files, with a capacity taken from the
 // input so that cut and uncut reads both happen.
 #include "FuzzFiles.h"
-
 #include "razo/ImageFile.h"
 #include "razo/LoaderReport.h"
 

@@ -1,8 +1,6 @@
 // Loading the settings record from an arbitrary settings file.
-#include "core/AppSettings.h"
-
 #include "FuzzFiles.h"
-
+#include "core/AppSettings.h"
 #include "platform/SettingsStore.h"
 
 #include <QString>

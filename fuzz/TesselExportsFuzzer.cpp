@@ -1,6 +1,5 @@
 // Every export of the 8051 loader, with the board's replies from the input.
 #include "ExportFuzzing.h"
-
 #include "tessel/tessel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -9,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const razo::fuzz::ExportFiles files(":10010000000102030405060708090A0B0C0D0E0F77\n"
                                                ":03011000AABBCCBB\n"
                                                ":00000001FF\n",
-        1000, '\x3C');
+                                               1000, '\x3C');
     if (size < 1)
         return 0;
     razo::fuzz::ExportRun run(data, size);

@@ -1,6 +1,5 @@
 // Every export of the ARM loader, with the board's replies from the input.
 #include "ExportFuzzing.h"
-
 #include "varnik/varnik.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -9,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const razo::fuzz::ExportFiles files(":10000000000102030405060708090A0B0C0D0E0F78\n"
                                                ":108000000123456789ABCDEF0123456789ABCDEFF0\n"
                                                ":00000001FF\n",
-        1300, '\x5A');
+                                               1300, '\x5A');
     if (size < 1)
         return 0;
     razo::fuzz::ExportRun run(data, size);

@@ -8,10 +8,7 @@ namespace {
 
 constexpr char16_t kByteBase = 0xDC00; // stand-ins are U+DC80 .. U+DCFF
 
-bool isContinuation(unsigned char c)
-{
-    return (c & 0xC0) == 0x80;
-}
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Length of the valid UTF-8 sequence at data[0], or 0. Overlong forms,
 // surrogates and values above U+10FFFF are not valid.

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -159,17 +160,10 @@ int ChildProcess::start(const QString& program, const QStringList& arguments, co
     SpawnSetup setup;
     auto connect = [&](Stream stream, int target, int pipeEnd, int nullFlags) {
         switch (stream) {
-        case Stream::Null:
-            ::posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", nullFlags, 0);
-            break;
-        case Stream::Pipe:
-            ::posix_spawn_file_actions_adddup2(&setup.actions, pipeEnd, target);
-            break;
-        case Stream::Merged:
-            ::posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, target);
-            break;
-        case Stream::Inherit:
-            break;
+        case Stream::Null: ::posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", nullFlags, 0); break;
+        case Stream::Pipe: ::posix_spawn_file_actions_adddup2(&setup.actions, pipeEnd, target); break;
+        case Stream::Merged: ::posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, target); break;
+        case Stream::Inherit: break;
         }
     };
     connect(options.input, STDIN_FILENO, inputPipe[0], O_RDONLY);

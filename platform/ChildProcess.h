@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <sys/types.h>
 #include <utility>
 #include <vector>

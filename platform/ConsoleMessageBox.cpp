@@ -1,15 +1,12 @@
 #include "platform/ConsoleMessageBox.h"
 
-#include <mutex>
-
 #include "platform/ByteText.h"
+
+#include <mutex>
 
 namespace razo {
 
-ConsoleMessageBox::ConsoleMessageBox(std::FILE* out, bool assumeYes)
-    : m_out(out), m_assumeYes(assumeYes)
-{
-}
+ConsoleMessageBox::ConsoleMessageBox(std::FILE* out, bool assumeYes) : m_out(out), m_assumeYes(assumeYes) {}
 
 QByteArray consoleText(const QString& message)
 {

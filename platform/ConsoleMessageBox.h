@@ -1,9 +1,9 @@
 #pragma once
 // A message box for the command-line tool: prints the text to a stream and
 // answers without asking, either going ahead (--yes) or declining.
-#include <cstdio>
-
 #include "platform/MessageBox.h"
+
+#include <cstdio>
 
 namespace razo {
 

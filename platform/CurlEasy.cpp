@@ -30,8 +30,7 @@ CurlEasy::~CurlEasy()
 }
 
 CurlEasy::CurlEasy(CurlEasy&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr)),
-      m_errorBuffer(std::move(other.m_errorBuffer))
+    : m_handle(std::exchange(other.m_handle, nullptr)), m_errorBuffer(std::move(other.m_errorBuffer))
 {
 }
 
@@ -56,15 +55,9 @@ void CurlEasy::installErrorBuffer()
     curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
 }
 
-std::error_code CurlEasy::setUrl(const std::string& url)
-{
-    return setOption(CURLOPT_URL, url.c_str());
-}
+std::error_code CurlEasy::setUrl(const std::string& url) { return setOption(CURLOPT_URL, url.c_str()); }
 
-std::error_code CurlEasy::setUserAgent(const std::string& agent)
-{
-    return setOption(CURLOPT_USERAGENT, agent.c_str());
-}
+std::error_code CurlEasy::setUserAgent(const std::string& agent) { return setOption(CURLOPT_USERAGENT, agent.c_str()); }
 
 std::error_code CurlEasy::setWriteFunction(WriteFunction function, void* user)
 {
@@ -82,30 +75,18 @@ std::error_code CurlEasy::setProgressFunction(ProgressFunction function, void* u
     return setOption(CURLOPT_NOPROGRESS, 0L);
 }
 
-std::error_code CurlEasy::setHeaders(const CurlSlist& headers)
-{
-    return setOption(CURLOPT_HTTPHEADER, headers.get());
-}
+std::error_code CurlEasy::setHeaders(const CurlSlist& headers) { return setOption(CURLOPT_HTTPHEADER, headers.get()); }
 
-std::error_code CurlEasy::setConnectTimeout(long seconds)
-{
-    return setOption(CURLOPT_CONNECTTIMEOUT, seconds);
-}
+std::error_code CurlEasy::setConnectTimeout(long seconds) { return setOption(CURLOPT_CONNECTTIMEOUT, seconds); }
 
-std::error_code CurlEasy::setTimeout(long seconds)
-{
-    return setOption(CURLOPT_TIMEOUT, seconds);
-}
+std::error_code CurlEasy::setTimeout(long seconds) { return setOption(CURLOPT_TIMEOUT, seconds); }
 
 std::error_code CurlEasy::setFollowRedirects(bool follow)
 {
     return setOption(CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
 }
 
-std::error_code CurlEasy::setCaFile(const std::string& path)
-{
-    return setOption(CURLOPT_CAINFO, path.c_str());
-}
+std::error_code CurlEasy::setCaFile(const std::string& path) { return setOption(CURLOPT_CAINFO, path.c_str()); }
 
 CurlError CurlEasy::perform()
 {

@@ -2,15 +2,15 @@
 // A move-only owner of one libcurl easy handle. Failures come back as
 // values (never exceptions), so the handle can be used on any worker
 // thread; one handle must be used by one thread at a time.
-#include <curl/curl.h>
+#include "platform/CurlError.h"
+#include "platform/CurlSlist.h"
+
 #include <array>
 #include <cstddef>
+#include <curl/curl.h>
 #include <memory>
 #include <string>
 #include <system_error>
-
-#include "platform/CurlError.h"
-#include "platform/CurlSlist.h"
 
 namespace razo {
 

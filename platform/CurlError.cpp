@@ -7,10 +7,7 @@ namespace {
 class CurlCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "curl"; }
-    std::string message(int value) const override
-    {
-        return curl_easy_strerror(static_cast<CURLcode>(value));
-    }
+    std::string message(int value) const override { return curl_easy_strerror(static_cast<CURLcode>(value)); }
 };
 
 } // namespace
@@ -21,10 +18,7 @@ const std::error_category& curlCategory()
     return category;
 }
 
-std::error_code curlErrorCode(CURLcode code)
-{
-    return std::error_code(static_cast<int>(code), curlCategory());
-}
+std::error_code curlErrorCode(CURLcode code) { return std::error_code(static_cast<int>(code), curlCategory()); }
 
 std::string CurlError::message() const
 {

@@ -15,14 +15,12 @@ CurlError multiError(CURLMcode code)
 
 } // namespace
 
-CurlMulti::CurlMulti()
-{
-    m_handle = curl_multi_init();
-}
+CurlMulti::CurlMulti() { m_handle = curl_multi_init(); }
 
 CurlMulti::~CurlMulti()
 {
-    if (m_handle) curl_multi_cleanup(m_handle);
+    if (m_handle)
+        curl_multi_cleanup(m_handle);
 }
 
 CurlMulti::CurlMulti(CurlMulti&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
@@ -30,7 +28,8 @@ CurlMulti::CurlMulti(CurlMulti&& other) noexcept : m_handle(std::exchange(other.
 CurlMulti& CurlMulti::operator=(CurlMulti&& other) noexcept
 {
     if (this != &other) {
-        if (m_handle) curl_multi_cleanup(m_handle);
+        if (m_handle)
+            curl_multi_cleanup(m_handle);
         m_handle = std::exchange(other.m_handle, nullptr);
     }
     return *this;
@@ -38,7 +37,8 @@ CurlMulti& CurlMulti::operator=(CurlMulti&& other) noexcept
 
 CurlError CurlMulti::run(CurlEasy& easy, const std::atomic<bool>* stop)
 {
-    if (!m_handle || !easy.valid()) return {curlErrorCode(CURLE_FAILED_INIT), {}};
+    if (!m_handle || !easy.valid())
+        return {curlErrorCode(CURLE_FAILED_INIT), {}};
     if (const CURLMcode added = curl_multi_add_handle(m_handle, easy.get()); added != CURLM_OK)
         return multiError(added);
 
@@ -62,7 +62,8 @@ CurlError CurlMulti::run(CurlEasy& easy, const std::atomic<bool>* stop)
                 finished = true;
             }
         }
-        if (finished) break;
+        if (finished)
+            break;
         if (stop && stop->load()) {
             outcome = {curlErrorCode(CURLE_ABORTED_BY_CALLBACK), "stopped by the user"};
             break;
@@ -81,7 +82,8 @@ CurlError CurlMulti::run(CurlEasy& easy, const std::atomic<bool>* stop)
 
 void CurlMulti::closeConnections()
 {
-    if (!m_handle) return;
+    if (!m_handle)
+        return;
     curl_multi_cleanup(m_handle);
     m_handle = curl_multi_init();
 }

@@ -3,11 +3,11 @@
 // transfer at a time while checking a stop flag between short waits. The
 // multi handle keeps the connections of finished transfers, so successive
 // transfers on it reuse one connection.
-#include <curl/curl.h>
-#include <atomic>
-
 #include "platform/CurlEasy.h"
 #include "platform/CurlError.h"
+
+#include <atomic>
+#include <curl/curl.h>
 
 namespace razo {
 

@@ -4,15 +4,9 @@
 
 namespace razo {
 
-CurlSlist::~CurlSlist()
-{
-    clear();
-}
+CurlSlist::~CurlSlist() { clear(); }
 
-CurlSlist::CurlSlist(CurlSlist&& other) noexcept
-    : m_head(std::exchange(other.m_head, nullptr))
-{
-}
+CurlSlist::CurlSlist(CurlSlist&& other) noexcept : m_head(std::exchange(other.m_head, nullptr)) {}
 
 CurlSlist& CurlSlist::operator=(CurlSlist&& other) noexcept
 {
@@ -33,9 +27,6 @@ bool CurlSlist::append(const char* text)
     return true;
 }
 
-void CurlSlist::clear()
-{
-    curl_slist_free_all(std::exchange(m_head, nullptr));
-}
+void CurlSlist::clear() { curl_slist_free_all(std::exchange(m_head, nullptr)); }
 
 } // namespace razo

@@ -1,6 +1,5 @@
 #include "platform/ErrorDescription.h"
 
-
 #include "platform/ErrorText.h"
 
 namespace razo {
@@ -22,11 +21,14 @@ constexpr NetText kNetTexts[] = {
     {12008, "The requested protocol could not be located."},
     {12011, "The requested option cannot be set, only queried."},
     {12012, "WinINet support is being shut down or unloaded."},
-    {12013, "The request to connect and log on to an FTP server could not be completed because the supplied user name is incorrect."},
-    {12014, "The request to connect and log on to an FTP server could not be completed because the supplied password is incorrect."},
+    {12013,
+     "The request to connect and log on to an FTP server could not be completed because the supplied user name is incorrect."},
+    {12014,
+     "The request to connect and log on to an FTP server could not be completed because the supplied password is incorrect."},
     {12015, "The request to connect and log on to an FTP server failed."},
     {12016, "The requested operation is invalid."},
-    {12017, "The operation was canceled, usually because the handle on which the request was operating was closed before the operation completed."},
+    {12017,
+     "The operation was canceled, usually because the handle on which the request was operating was closed before the operation completed."},
     {12018, "The type of handle supplied is incorrect for this operation."},
     {12019, "The requested operation cannot be carried out because the handle supplied is not in the correct state."},
     {12020, "The request cannot be made via a proxy."},
@@ -50,7 +52,8 @@ constexpr NetText kNetTexts[] = {
     {12047, "The application could not start an asynchronous thread."},
     {12049, "Another thread has a password dialog box in progress."},
     {12050, "The dialog box should be retried."},
-    {12110, "The requested operation cannot be made on the FTP session handle because an operation is already in progress."},
+    {12110,
+     "The requested operation cannot be made on the FTP session handle because an operation is already in progress."},
     {12111, "The FTP operation was not completed because the session was aborted."},
     {12112, "Passive mode is not available on the server."},
     {12158, "The function was unable to cache the file."},
@@ -59,7 +62,8 @@ constexpr NetText kNetTexts[] = {
     {12164, "The Web site or server indicated is unreachable."},
     {12165, "The designated proxy server cannot be reached."},
     {12166, "There was an error in the automatic proxy configuration script."},
-    {12167, "The automatic proxy configuration script could not be downloaded. The INTERNET_FLAG_MUST_CACHE_REQUEST flag was set."},
+    {12167,
+     "The automatic proxy configuration script could not be downloaded. The INTERNET_FLAG_MUST_CACHE_REQUEST flag was set."},
     {12171, "The function failed due to a security check."},
 };
 
@@ -78,7 +82,8 @@ QString GetErrorDescription(int code)
         return systemKnows(code, text) ? text : QStringLiteral("Unknown error code.");
     }
     for (const NetText& entry : kNetTexts)
-        if (entry.code == code) return QString::fromLatin1(entry.text);
+        if (entry.code == code)
+            return QString::fromLatin1(entry.text);
     return QStringLiteral("Error code from the WinINet functions. Error #%1").arg(code);
 }
 

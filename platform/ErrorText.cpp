@@ -20,9 +20,6 @@ QString errorText(const std::error_code& error)
     return QString::fromStdString(error.message());
 }
 
-std::error_code lastError()
-{
-    return std::error_code(errno, std::generic_category());
-}
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 
 } // namespace razo

@@ -1,6 +1,7 @@
 #pragma once
 // Text for a system error code (errno), like strerror but thread-safe.
 #include <QString>
+
 #include <system_error>
 
 namespace razo {

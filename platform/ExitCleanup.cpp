@@ -37,7 +37,8 @@ ExitCleanupFile& ExitCleanupFile::operator=(ExitCleanupFile&& other) noexcept
 
 void ExitCleanupFile::release()
 {
-    if (m_id == 0) return;
+    if (m_id == 0)
+        return;
     std::lock_guard lock(g_mutex);
     g_files.erase(m_id);
     m_id = 0;

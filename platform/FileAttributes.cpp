@@ -1,15 +1,16 @@
 #include "platform/FileAttributes.h"
 
+#include "platform/ErrorText.h"
+
 #include <QFile>
+
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include "platform/ErrorText.h"
 
 namespace razo {
 

@@ -4,6 +4,7 @@
 // the form Samba and Wine both read. Read-only means the owner has no write
 // permission; our own code checks it, since root may write anyway.
 #include <QString>
+
 #include <cstdint>
 #include <system_error>
 

@@ -4,10 +4,7 @@
 
 namespace razo {
 
-bool sameNameNoCase(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameNameNoCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString findNameNoCase(const QString& folder, const QString& name)
 {
@@ -17,8 +14,8 @@ QString findNameNoCase(const QString& folder, const QString& name)
     if (dir.exists(name))
         return name;
     // Sorted, so that of several spellings the same one is found every time.
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
     for (const QString& entry : entries) {
         if (sameNameNoCase(entry, name))
             return entry;

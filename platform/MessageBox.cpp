@@ -14,16 +14,12 @@ MsgAnswer MessageBox::show(const QString& text, MsgButtons buttons, MsgIcon icon
 MsgAnswer decliningAnswer(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::Ok:
-        return MsgAnswer::Ok;
-    case MsgButtons::YesNo:
-        return MsgAnswer::No;
-    case MsgButtons::AbortRetryIgnore:
-        return MsgAnswer::Abort;
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
     case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
-    case MsgButtons::RetryCancel:
-        break;
+    case MsgButtons::RetryCancel: break;
     }
     return MsgAnswer::Cancel;
 }
@@ -32,14 +28,11 @@ MsgAnswer acceptingAnswer(MsgButtons buttons)
 {
     switch (buttons) {
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel:
-        return MsgAnswer::Yes;
+    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
     case MsgButtons::RetryCancel:
-    case MsgButtons::AbortRetryIgnore:
-        return MsgAnswer::Retry;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Retry;
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel:
-        break;
+    case MsgButtons::OkCancel: break;
     }
     return MsgAnswer::Ok;
 }

@@ -3,9 +3,9 @@
 // answer. The window shows a Qt box, the command-line tool prints, tests
 // answer from a script. Code below the user interface only sees this
 // interface, as a MessageBox& it is given.
-#include <QString>
-
 #include "platform/AppTitle.h"
+
+#include <QString>
 
 namespace razo {
 
@@ -29,8 +29,7 @@ public:
     virtual MsgAnswer ask(const MessageRequest& request) = 0;
 
     // Shorthand with the program's caption.
-    MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                   MsgIcon icon = MsgIcon::None);
+    MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 };
 
 // The answer a box gives when it cannot ask anybody: the button that stops

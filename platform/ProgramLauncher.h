@@ -4,6 +4,7 @@
 // Tests record the calls instead.
 #include <QString>
 #include <QStringList>
+
 #include <system_error>
 
 namespace razo {

@@ -1,23 +1,21 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/ErrorText.h"
+#include "platform/FileAttributes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "platform/ErrorText.h"
-#include "platform/FileAttributes.h"
 
 namespace razo {
 
 namespace {
 
-std::error_code code(int value)
-{
-    return std::error_code(value, std::generic_category());
-}
+std::error_code code(int value) { return std::error_code(value, std::generic_category()); }
 
 // A new, exclusive file beside `target`; created with 0666 less the umask,
 // like any new file, and given the old file's permissions later.
@@ -25,9 +23,9 @@ int createTemporary(const QString& target, QByteArray& tempName)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = info.absolutePath() + QLatin1String("/.") + info.fileName()
-                             + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                             QLatin1Char('0'));
+        const QString name = info.absolutePath() + QLatin1String("/.") + info.fileName() +
+                             QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                           QLatin1Char('0'));
         tempName = QFile::encodeName(name);
         int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)

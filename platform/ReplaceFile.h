@@ -6,6 +6,7 @@
 // failure leaves the old file as it was and no temporary file behind.
 #include <QByteArray>
 #include <QString>
+
 #include <system_error>
 
 namespace razo {

@@ -2,10 +2,7 @@
 
 namespace razo {
 
-ScriptedMessageBox::ScriptedMessageBox(std::initializer_list<MsgAnswer> answers)
-    : m_answers(answers)
-{
-}
+ScriptedMessageBox::ScriptedMessageBox(std::initializer_list<MsgAnswer> answers) : m_answers(answers) {}
 
 void ScriptedMessageBox::addAnswer(MsgAnswer answer)
 {

@@ -1,10 +1,11 @@
 #pragma once
 // A message box for tests: answers from a script, records every question.
+#include "platform/MessageBox.h"
+
 #include <QList>
+
 #include <deque>
 #include <mutex>
-
-#include "platform/MessageBox.h"
 
 namespace razo {
 

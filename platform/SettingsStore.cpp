@@ -1,15 +1,16 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/ErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/ErrorText.h"
 
 namespace razo {
 
@@ -89,8 +90,7 @@ int SettingsStore::readInt(const QString& section, const QString& key, int defau
     return ok ? number : defaultValue;
 }
 
-QString SettingsStore::readString(const QString& section, const QString& key,
-                                  const QString& defaultValue) const
+QString SettingsStore::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const QVariant value = m_settings->value(qtKey(section, key));
     // A list (a text with a comma read back by QSettings) is joined again.
@@ -138,9 +138,6 @@ std::error_code SettingsStore::sync()
     return makePrivate(m_fileName);
 }
 
-QString SettingsStore::fileName() const
-{
-    return m_fileName;
-}
+QString SettingsStore::fileName() const { return m_fileName; }
 
 } // namespace razo

@@ -5,6 +5,7 @@
 // sections ("Settings\\FTP"); both "\\" and "/" separate their levels.
 // The file holds the FTP password, so it is kept at mode 0600.
 #include <QString>
+
 #include <memory>
 #include <system_error>
 
@@ -25,8 +26,7 @@ public:
 
     // Missing, or not a whole number (after trimming blanks): the default.
     int readInt(const QString& section, const QString& key, int defaultValue) const;
-    QString readString(const QString& section, const QString& key,
-                       const QString& defaultValue = QString()) const;
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     bool contains(const QString& section, const QString& key) const;
 
     void writeInt(const QString& section, const QString& key, int value);

@@ -1,6 +1,7 @@
 #include "platform/SourceKind.h"
 
 #include <QFile>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,10 +17,14 @@ SourceKind sourceKind(const QString& path)
         const bool dangling = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
         return dangling ? SourceKind::BrokenLink : SourceKind::Missing;
     }
-    if (S_ISREG(st.st_mode)) return SourceKind::Regular;
-    if (S_ISDIR(st.st_mode)) return SourceKind::Folder;
-    if (S_ISFIFO(st.st_mode)) return SourceKind::Pipe;
-    if (S_ISSOCK(st.st_mode)) return SourceKind::Socket;
+    if (S_ISREG(st.st_mode))
+        return SourceKind::Regular;
+    if (S_ISDIR(st.st_mode))
+        return SourceKind::Folder;
+    if (S_ISFIFO(st.st_mode))
+        return SourceKind::Pipe;
+    if (S_ISSOCK(st.st_mode))
+        return SourceKind::Socket;
     return SourceKind::Device;
 }
 
@@ -39,14 +44,16 @@ QString sourceKindText(SourceKind kind)
 
 QString skippedSourceLine(const QString& name, SourceKind kind)
 {
-    if (kind == SourceKind::Missing) return QStringLiteral("%1 is skipped: it does not exist.").arg(name);
+    if (kind == SourceKind::Missing)
+        return QStringLiteral("%1 is skipped: it does not exist.").arg(name);
     return QStringLiteral("%1 is skipped: it is %2, not a regular file.").arg(name, sourceKindText(kind));
 }
 
 bool opensAsRegularFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);

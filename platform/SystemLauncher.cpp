@@ -16,9 +16,12 @@ namespace {
 std::error_code whyNotStartable(const QString& program)
 {
     const QString found = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
-    if (found.isEmpty() || !QFileInfo::exists(found)) return {ENOENT, std::generic_category()};
-    if (QFileInfo(found).isDir()) return {EISDIR, std::generic_category()};
-    if (::access(QFile::encodeName(found).constData(), X_OK) != 0) return {errno, std::generic_category()};
+    if (found.isEmpty() || !QFileInfo::exists(found))
+        return {ENOENT, std::generic_category()};
+    if (QFileInfo(found).isDir())
+        return {EISDIR, std::generic_category()};
+    if (::access(QFile::encodeName(found).constData(), X_OK) != 0)
+        return {errno, std::generic_category()};
     return {};
 }
 
@@ -27,8 +30,10 @@ std::error_code whyNotStartable(const QString& program)
 std::error_code SystemLauncher::startDetached(const QString& program, const QStringList& arguments,
                                               const QString& workingFolder)
 {
-    if (std::error_code error = whyNotStartable(program)) return error;
-    if (!QProcess::startDetached(program, arguments, workingFolder)) return {ENOEXEC, std::generic_category()};
+    if (std::error_code error = whyNotStartable(program))
+        return error;
+    if (!QProcess::startDetached(program, arguments, workingFolder))
+        return {ENOEXEC, std::generic_category()};
     return {};
 }
 

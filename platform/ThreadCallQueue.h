@@ -8,6 +8,7 @@
 // sanitizer included) can follow, and nothing of ours is built on one
 // thread and read on the other behind Qt's back.
 #include <QObject>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>

@@ -7,8 +7,10 @@ namespace razo {
 
 QString missingFilesText(const ProjectWorkspace& workspace)
 {
-    if (workspace.fileNames().isEmpty()) return ProjectTexts::noFilesInList;
-    if (workspace.selectedRows().isEmpty()) return ProjectTexts::noFilesSelected;
+    if (workspace.fileNames().isEmpty())
+        return ProjectTexts::noFilesInList;
+    if (workspace.selectedRows().isEmpty())
+        return ProjectTexts::noFilesSelected;
     return {};
 }
 

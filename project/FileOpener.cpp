@@ -1,7 +1,5 @@
 #include "project/FileOpener.h"
 
-#include <QFileInfo>
-
 #include "core/ActivityLog.h"
 #include "core/AppSettings.h"
 #include "platform/ErrorText.h"
@@ -11,17 +9,17 @@
 #include "project/ProjectNames.h"
 #include "project/ProjectTexts.h"
 
+#include <QFileInfo>
+
 namespace razo {
 
-QString FileOpener::pageEditorPath()
-{
-    return ProjectNames::childPath(helperFolder(), QStringLiteral("pagepad"));
-}
+QString FileOpener::pageEditorPath() { return ProjectNames::childPath(helperFolder(), QStringLiteral("pagepad")); }
 
 void FileOpener::open(const QString& path, const QString& folder)
 {
     const QString name = QFileInfo(path).fileName();
-    if (!name.contains(QLatin1Char('.'))) return;
+    if (!name.contains(QLatin1Char('.')))
+        return;
     if (!ProjectNames::isWebPage(name))
         openWithDefault(path, folder);
     else if (m_settings.useInternalEditor)
@@ -34,7 +32,8 @@ void FileOpener::openInPageEditor(const QString& page)
 {
     const QString editor = pageEditorPath();
     const QFileInfo info(editor);
-    if (info.isFile() && info.isExecutable() && !m_launcher.startDetached(editor, {page}, programFolder())) return;
+    if (info.isFile() && info.isExecutable() && !m_launcher.startDetached(editor, {page}, programFolder()))
+        return;
     // The maker's editor is a separate program that may not be installed.
     logRed("%s", ProjectTexts::pageEditorMissingLog.arg(editor, page).toLocal8Bit().constData());
     openWithDefault(page, programFolder());
@@ -46,7 +45,8 @@ void FileOpener::openInUserEditor(const QString& page)
     const QString commandLine = editor + QStringLiteral(" \"") + page + QLatin1Char('"');
     std::error_code error = editor.isEmpty() ? std::make_error_code(std::errc::no_such_file_or_directory)
                                              : m_launcher.startDetached(editor, {page}, QString());
-    if (!error) return;
+    if (!error)
+        return;
     const QString description = errorText(error);
     logRed("%s", ProjectTexts::editorStartFailedLog.arg(commandLine, description).toLocal8Bit().constData());
     m_box.show(ProjectTexts::editorStartFailed.arg(commandLine, description), MsgButtons::Ok, MsgIcon::Warning);

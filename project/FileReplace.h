@@ -3,6 +3,7 @@
 // nothing is overwritten by accident, and a failed replacement leaves the
 // old file as it was.
 #include <QString>
+
 #include <system_error>
 
 namespace razo {

@@ -2,6 +2,7 @@
 // Folder and file copies shared by project creation and the disk-image
 // builder. Paths are native (slash-separated); nothing here asks the user.
 #include <QString>
+
 #include <system_error>
 
 namespace razo {

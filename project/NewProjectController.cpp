@@ -1,36 +1,28 @@
 #include "project/NewProjectController.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "core/RecentProjects.h"
-#include "platform/ProgramFolder.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "project/FolderTree.h"
 #include "project/ProjectNames.h"
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace razo {
 
-NewProjectController::NewProjectController(MessageBox& box) : m_box(box)
-{
-    readDestinations(m_destinations);
-}
+NewProjectController::NewProjectController(MessageBox& box) : m_box(box) { readDestinations(m_destinations); }
 
-QString NewProjectController::initialProjectName() const
-{
-    return ProjectTexts::defaultProjectName;
-}
+QString NewProjectController::initialProjectName() const { return ProjectTexts::defaultProjectName; }
 
-QString NewProjectController::initialDestination() const
-{
-    return m_destinations.value(0);
-}
+QString NewProjectController::initialDestination() const { return m_destinations.value(0); }
 
 QString NewProjectController::browseStartFolder(const QString& destinationText) const
 {
-    if (!destinationText.isEmpty() && QFileInfo(destinationText).isDir()) return destinationText;
+    if (!destinationText.isEmpty() && QFileInfo(destinationText).isDir())
+        return destinationText;
     return ProjectWorkspace::browseStartFolder();
 }
 
@@ -43,8 +35,7 @@ QString NewProjectController::templateFolder()
     return !QFileInfo(here).isDir() && QFileInfo(installed).isDir() ? installed : here;
 }
 
-NewProjectController::Outcome NewProjectController::create(const QString& destinationText,
-                                                           const QString& projectName)
+NewProjectController::Outcome NewProjectController::create(const QString& destinationText, const QString& projectName)
 {
     const QString destination = ProjectNames::dropOneTrailingSeparator(destinationText);
     // Without a destination the project would land in the file-system root.

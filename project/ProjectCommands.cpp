@@ -1,17 +1,7 @@
 #include "project/ProjectCommands.h"
 
-#include "core/OperationState.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QItemSelectionModel>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "core/ActivityLog.h"
+#include "core/OperationState.h"
 #include "platform/ErrorText.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileNames.h"
@@ -27,6 +17,15 @@
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace razo {
 
 namespace {
@@ -37,9 +36,12 @@ namespace {
 bool createEmptyFile(const QString& path)
 {
     const FileAttributes attributes = readFileAttributes(path);
-    if (!attributes.cannotRead && attributes.readOnly) return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return false;
+    if (!attributes.cannotRead && attributes.readOnly)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
+                          0666);
+    if (fd < 0)
+        return false;
     return ::close(fd) == 0;
 }
 
@@ -47,51 +49,61 @@ bool createEmptyFile(const QString& path)
 
 ProjectCommands::ProjectCommands(ProjectWorkspace& workspace, const OperationState& operation, ProjectPrompts& prompts,
                                  ProgramLauncher& launcher, const AppSettings& settings, MessageBox& box)
-    : m_workspace(workspace), m_operation(operation), m_prompts(prompts), m_launcher(launcher), m_settings(settings),
+    : m_workspace(workspace),
+      m_operation(operation),
+      m_prompts(prompts),
+      m_launcher(launcher),
+      m_settings(settings),
       m_box(box)
 {
     m_workspace.model()->setRenameHandler([this](int row, const QString& name) { return finishRename(row, name); });
 }
 
-ProjectCommands::~ProjectCommands()
-{
-    m_workspace.model()->setRenameHandler({});
-}
+ProjectCommands::~ProjectCommands() { m_workspace.model()->setRenameHandler({}); }
 
 // Without an open project the listed folder is empty, and a path built on
 // it would point into the file-system root.
 bool ProjectCommands::haveProject()
 {
-    if (!m_workspace.listedFolder().isEmpty()) return true;
+    if (!m_workspace.listedFolder().isEmpty())
+        return true;
     m_box.show(ProjectTexts::noProjectOpen, MsgButtons::Ok, MsgIcon::Error);
     return false;
 }
 
 void ProjectCommands::newProject()
 {
-    if (m_operation.isBusy()) return;
+    if (m_operation.isBusy())
+        return;
     NewProjectController controller(m_box);
-    if (!m_prompts.runNewProjectDialog(controller)) return;
+    if (!m_prompts.runNewProjectDialog(controller))
+        return;
     const QString created = controller.createdProject();
-    if (!created.isEmpty() && QFileInfo(created).isDir()) m_workspace.openCreatedProject(created);
+    if (!created.isEmpty() && QFileInfo(created).isDir())
+        m_workspace.openCreatedProject(created);
 }
 
 void ProjectCommands::openProject()
 {
-    if (m_operation.isBusy()) return;
-    const std::optional<QString> chosen =
-        m_prompts.browseFolder(ProjectTexts::openFolderTitle, ProjectWorkspace::browseStartFolder());
-    if (!chosen || chosen->isEmpty()) return;
+    if (m_operation.isBusy())
+        return;
+    const std::optional<QString> chosen = m_prompts.browseFolder(ProjectTexts::openFolderTitle,
+                                                                 ProjectWorkspace::browseStartFolder());
+    if (!chosen || chosen->isEmpty())
+        return;
     m_workspace.openChosenFolder(*chosen);
 }
 
 void ProjectCommands::newFile()
 {
-    if (m_operation.isBusy()) return;
-    if (!haveProject()) return;
+    if (m_operation.isBusy())
+        return;
+    if (!haveProject())
+        return;
     const QString folder = m_workspace.listedFolder();
     const std::optional<NewFileRequest> request = m_prompts.askNewFile(folder);
-    if (!request) return;
+    if (!request)
+        return;
     QString name = ProjectNames::newFileName(request->name, request->typeIndex);
     // Names compare without regard to case: an existing "Index.html" is the
     // file that "index.html" would replace.
@@ -110,11 +122,15 @@ void ProjectCommands::newFile()
 
 void ProjectCommands::addFiles()
 {
-    if (m_operation.isBusy()) return;
-    if (!haveProject()) return;
+    if (m_operation.isBusy())
+        return;
+    if (!haveProject())
+        return;
     const QStringList files = m_prompts.askFilesToAdd(m_workspace.projectFolder(), ProjectTexts::addFilesFilter);
-    if (files.isEmpty()) return;
-    for (const QString& file : files) addOneFile(file);
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files)
+        addOneFile(file);
     m_workspace.refreshList();
 }
 
@@ -132,12 +148,14 @@ void ProjectCommands::addOneFile(const QString& source)
     const QString existing = findNameNoCase(folder, name);
     const std::error_code error = existing.isEmpty() ? copyFileNoOverwrite(source, target)
                                                      : std::make_error_code(std::errc::file_exists);
-    if (!error) return;
+    if (!error)
+        return;
     if (error != std::errc::file_exists) {
         m_box.show(ProjectTexts::cannotCopyFile.arg(source, target), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (m_box.show(ProjectTexts::addOverwrite, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) return;
+    if (m_box.show(ProjectTexts::addOverwrite, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return;
     const QString old = ProjectNames::childPath(folder, existing);
     if (replaceFileWithCopy(source, target, old))
         m_box.show(ProjectTexts::cannotCopyFile.arg(source, target), MsgButtons::Ok, MsgIcon::Warning);
@@ -145,19 +163,23 @@ void ProjectCommands::addOneFile(const QString& source)
 
 void ProjectCommands::renameFile()
 {
-    if (m_operation.isBusy()) return;
+    if (m_operation.isBusy())
+        return;
     const QList<int> rows = m_workspace.selectedRows();
-    if (m_workspace.model()->rowCount() > 0 && rows.size() == 1) m_prompts.beginRename(rows.first());
+    if (m_workspace.model()->rowCount() > 0 && rows.size() == 1)
+        m_prompts.beginRename(rows.first());
 }
 
 bool ProjectCommands::finishRename(int row, const QString& newName)
 {
     const QStringList names = m_workspace.fileNames();
-    if (newName.isEmpty() || row < 0 || row >= names.size()) return false;
+    if (newName.isEmpty() || row < 0 || row >= names.size())
+        return false;
     const QString source = m_workspace.filePath(names[row]);
     const QString target = m_workspace.filePath(newName);
     const std::error_code error = moveFileNoReplace(source, target);
-    if (!error) return true;
+    if (!error)
+        return true;
     const QString text = ProjectTexts::cannotRename.arg(errorText(error), source, target);
     logRed("%s", text.toLocal8Bit().constData());
     m_box.show(text, MsgButtons::Ok, MsgIcon::Warning);
@@ -166,7 +188,8 @@ bool ProjectCommands::finishRename(int row, const QString& newName)
 
 void ProjectCommands::deleteSelected()
 {
-    if (m_operation.isBusy()) return;
+    if (m_operation.isBusy())
+        return;
     QList<int> rows = m_workspace.selectedRows();
     // From the last, so that removing an item does not move the ones still due.
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
@@ -183,7 +206,8 @@ void ProjectCommands::deleteSelected()
 
 void ProjectCommands::hideSelected()
 {
-    if (m_operation.isBusy()) return;
+    if (m_operation.isBusy())
+        return;
     if (const QString missing = missingFilesText(m_workspace); !missing.isEmpty()) {
         m_box.show(missing);
         return;
@@ -203,7 +227,8 @@ void ProjectCommands::openItem()
         m_box.show(ProjectTexts::selectOneItem);
         return;
     }
-    if (rows.isEmpty()) return;
+    if (rows.isEmpty())
+        return;
     const int row = rows.first();
     const QString path = m_workspace.model()->filePath(row);
     m_workspace.selectionModel()->select(m_workspace.model()->index(row), QItemSelectionModel::Deselect);

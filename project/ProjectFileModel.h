@@ -4,6 +4,7 @@
 // through the rename handler, which decides whether the new name is taken.
 #include <QAbstractListModel>
 #include <QStringList>
+
 #include <functional>
 
 namespace razo {

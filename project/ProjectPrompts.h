@@ -3,6 +3,7 @@
 // implements them with Qt dialogs; tests answer from a script.
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 namespace razo {

@@ -16,7 +16,8 @@ inline const QString templateMissing = QStringLiteral(
 // %1: the project folder.
 inline const QString cannotCreateProjectFolder = QStringLiteral("The project folder\n\n%1\n\ncannot be created.");
 inline const QString noDestination = QStringLiteral("Please enter the Destination Directory.");
-inline const QString projectNameNote = QStringLiteral("NOTE: Project Name should be valid directory name not longer 32 chars");
+inline const QString projectNameNote = QStringLiteral(
+    "NOTE: Project Name should be valid directory name not longer 32 chars");
 inline const QString destinationNote = QStringLiteral("NOTE: Project Folder will be created in Destination Directory");
 
 // The configuration command's text for the same situation.

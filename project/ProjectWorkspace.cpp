@@ -1,17 +1,17 @@
 #include "project/ProjectWorkspace.h"
 
-#include <QFileInfo>
-#include <QItemSelectionModel>
-#include <QTimer>
-
 #include "core/RecentProjects.h"
+#include "core/Target.h"
 #include "platform/AppTitle.h"
 #include "platform/ProgramFolder.h"
-#include "core/Target.h"
 #include "project/FolderListing.h"
 #include "project/FolderWatcher.h"
 #include "project/ProjectFileModel.h"
 #include "project/ProjectNames.h"
+
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTimer>
 
 namespace razo {
 
@@ -42,10 +42,7 @@ ProjectWorkspace::ProjectWorkspace(FolderOpened folderOpened, QObject* parent)
 
 ProjectWorkspace::~ProjectWorkspace() = default;
 
-QString ProjectWorkspace::filePath(const QString& name) const
-{
-    return ProjectNames::childPath(m_listedFolder, name);
-}
+QString ProjectWorkspace::filePath(const QString& name) const { return ProjectNames::childPath(m_listedFolder, name); }
 
 void ProjectWorkspace::setFolders(const QString& folder)
 {
@@ -64,7 +61,8 @@ void ProjectWorkspace::openChosenFolder(const QString& chosen)
 {
     setFolders(chosen);
     refreshList();
-    if (m_folderOpened) m_folderOpened(m_projectFolder);
+    if (m_folderOpened)
+        m_folderOpened(m_projectFolder);
     m_watcher->watchFolder(m_projectFolder);
     addRecent(m_projectFolder);
 }
@@ -73,13 +71,15 @@ void ProjectWorkspace::openCreatedProject(const QString& folder)
 {
     setFolders(folder);
     refreshList();
-    if (m_folderOpened) m_folderOpened(m_projectFolder);
+    if (m_folderOpened)
+        m_folderOpened(m_projectFolder);
     m_watcher->watchFolder(m_projectFolder);
 }
 
 void ProjectWorkspace::openRecentProject(const QString& folder)
 {
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty())
+        return;
     if (QFileInfo(folder).isDir())
         openChosenFolder(folder);
     else
@@ -102,21 +102,16 @@ void ProjectWorkspace::refreshList()
     emit listRefreshed();
 }
 
-QString ProjectWorkspace::caption() const
-{
-    return QString::fromLatin1(kAppTitle) + m_listedFolder;
-}
+QString ProjectWorkspace::caption() const { return QString::fromLatin1(kAppTitle) + m_listedFolder; }
 
-QStringList ProjectWorkspace::fileNames() const
-{
-    return m_model->names();
-}
+QStringList ProjectWorkspace::fileNames() const { return m_model->names(); }
 
 QList<int> ProjectWorkspace::selectedRows() const
 {
     QList<int> rows;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_selection->isRowSelected(row)) rows << row;
+        if (m_selection->isRowSelected(row))
+            rows << row;
     return rows;
 }
 
@@ -124,7 +119,8 @@ QStringList ProjectWorkspace::selectedNames() const
 {
     QStringList names;
     const QStringList all = m_model->names();
-    for (int row : selectedRows()) names << all[row];
+    for (int row : selectedRows())
+        names << all[row];
     return names;
 }
 
@@ -133,7 +129,8 @@ void ProjectWorkspace::setSelectedNames(const QStringList& names)
     QItemSelection selection;
     const QStringList all = m_model->names();
     for (int row = 0; row < all.size(); ++row) {
-        if (!names.contains(all[row])) continue;
+        if (!names.contains(all[row]))
+            continue;
         const QModelIndex index = m_model->index(row);
         selection.select(index, index);
     }
@@ -142,27 +139,23 @@ void ProjectWorkspace::setSelectedNames(const QStringList& names)
 
 void ProjectWorkspace::selectAll()
 {
-    if (m_model->rowCount() == 0) return;
+    if (m_model->rowCount() == 0)
+        return;
     const QItemSelection all(m_model->index(0), m_model->index(m_model->rowCount() - 1));
     m_selection->select(all, QItemSelectionModel::Select);
 }
 
-void ProjectWorkspace::deselectAll()
-{
-    m_selection->clearSelection();
-}
+void ProjectWorkspace::deselectAll() { m_selection->clearSelection(); }
 
 quint32 ProjectWorkspace::selectedSize() const
 {
     quint32 total = 0;
-    for (const QString& name : selectedNames()) total += entrySize(filePath(name));
+    for (const QString& name : selectedNames())
+        total += entrySize(filePath(name));
     return total;
 }
 
-QString ProjectWorkspace::selectedSizeText() const
-{
-    return razo::selectedSizeText(selectedSize());
-}
+QString ProjectWorkspace::selectedSizeText() const { return razo::selectedSizeText(selectedSize()); }
 
 bool ProjectWorkspace::selectionFits(const Target& target, int diskSizeKb) const
 {
@@ -171,7 +164,8 @@ bool ProjectWorkspace::selectionFits(const Target& target, int diskSizeKb) const
 
 void ProjectWorkspace::scheduleRefresh()
 {
-    if (!m_refreshTimer->isActive()) m_refreshTimer->start();
+    if (!m_refreshTimer->isActive())
+        m_refreshTimer->start();
 }
 
 } // namespace razo

@@ -5,8 +5,8 @@
 #include "platform/MessageBox.h"
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/worker/ProgressModel.h"
 #include "publish/PublishChecks.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/worker/WorkerSession.h"
 
 namespace razo {
@@ -29,13 +29,15 @@ FtpJob FtpPublisher::makeJob(bool wholeProject) const
     job.useIpFromProject = settings.useIpFromProject != 0;
     job.wholeProject = wholeProject;
     job.projectFolder = m_services.workspace.projectFolder();
-    if (!wholeProject) job.selectedNames = m_services.workspace.selectedNames();
+    if (!wholeProject)
+        job.selectedNames = m_services.workspace.selectedNames();
     return job;
 }
 
 void FtpPublisher::publishProject()
 {
-    if (m_session.isRunning()) return;
+    if (m_session.isRunning())
+        return;
     ProjectWorkspace& workspace = m_services.workspace;
     if (workspace.fileNames().isEmpty()) {
         info(ProjectTexts::noFilesInList);
@@ -47,15 +49,16 @@ void FtpPublisher::publishProject()
         return;
     }
     QString message;
-    if (!checkConfigFilesSelected(workspace.selectedNames(), true, message)
-        && m_services.box.show(message, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+    if (!checkConfigFilesSelected(workspace.selectedNames(), true, message) &&
+        m_services.box.show(message, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
     start(makeJob(true));
 }
 
 void FtpPublisher::updateFiles()
 {
-    if (m_session.isRunning()) return;
+    if (m_session.isRunning())
+        return;
     if (const QString refusal = updateFilesRefusal(m_services.workspace); !refusal.isEmpty()) {
         info(refusal);
         return;
@@ -81,11 +84,13 @@ void FtpPublisher::start(const FtpJob& job)
 
 void FtpPublisher::workerEnded(int exitCode)
 {
-    if (!m_running) return;
+    if (!m_running)
+        return;
     m_running = false;
     m_services.operation.setBusy(false);
     ProgressModel& progress = m_services.progress;
-    if (progress.isVisible() && !progress.keepOpen()) progress.hide();
+    if (progress.isVisible() && !progress.keepOpen())
+        progress.hide();
     emit finished(exitCode);
 }
 

@@ -6,10 +6,10 @@
 // settings and starts ProcessingFTPThread on the worker session, then
 // returns at once; the worker's reports come back through the session, and
 // STOP reaches it through the session's stop flag.
-#include <QObject>
-
-#include "publish/ftp/ProcessingFTPThread.h"
 #include "publish/PublishCommands.h"
+#include "publish/ftp/ProcessingFTPThread.h"
+
+#include <QObject>
 
 namespace razo {
 

@@ -8,19 +8,23 @@ namespace razo {
 
 QString updateFilesRefusal(const ProjectWorkspace& workspace)
 {
-    if (workspace.listedFolder() != workspace.projectFolder()) return kNotRootFolderText;
+    if (workspace.listedFolder() != workspace.projectFolder())
+        return kNotRootFolderText;
     return missingFilesText(workspace);
 }
 
 bool checkConfigFilesSelected(const QStringList& names, bool withFtp, QString& message)
 {
     QStringList needed = {QLatin1String(kConfigFile), QLatin1String(kConfig1File), QLatin1String(kPasswordFile)};
-    if (withFtp) needed << QLatin1String(kConfigFtpFile);
+    if (withFtp)
+        needed << QLatin1String(kConfigFtpFile);
     QStringList missing;
     for (const QString& file : needed) {
-        if (!names.contains(file, Qt::CaseInsensitive)) missing << file;
+        if (!names.contains(file, Qt::CaseInsensitive))
+            missing << file;
     }
-    if (missing.isEmpty()) return true;
+    if (missing.isEmpty())
+        return true;
     message = QStringLiteral("Following files are not selected:\n");
     for (const QString& file : missing)
         message += QStringLiteral("\"%1\"\n").arg(file);

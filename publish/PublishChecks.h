@@ -9,10 +9,10 @@ namespace razo {
 class ProjectWorkspace;
 
 // Texts of the checks the serial and the FTP commands share.
-inline const QString kNotRootFolderText =
-    QStringLiteral("Command work only for files from the project root directory! ");
-inline const QString kSelectionTooBigText =
-    QStringLiteral("Selected file(s) size exceeds the selected disk image size.");
+inline const QString kNotRootFolderText = QStringLiteral(
+    "Command work only for files from the project root directory! ");
+inline const QString kSelectionTooBigText = QStringLiteral(
+    "Selected file(s) size exceeds the selected disk image size.");
 inline constexpr char kNoWorkerThread[] = "Couldn't create worked thread for Publishing.";
 
 // The checks of Update Files, over a serial port or FTP: the list shows the

@@ -1,10 +1,5 @@
 #include "publish/PublishCommands.h"
 
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-
 #include "config/ConfigFileNames.h"
 #include "core/ActivityLog.h"
 #include "core/BoardDrives.h"
@@ -15,16 +10,21 @@
 #include "platform/SourceKind.h"
 #include "project/ProjectTexts.h"
 #include "project/ProjectWorkspace.h"
+#include "publish/PublishChecks.h"
+#include "publish/PublishPrompts.h"
 #include "publish/diskimage/DiskImageBuilder.h"
 #include "publish/diskimage/DiskImageLocation.h"
 #include "publish/serial/FormatImageRefusal.h"
-#include "publish/worker/ProgressModel.h"
-#include "publish/PublishChecks.h"
-#include "publish/PublishPrompts.h"
 #include "publish/serial/UploadThread.h"
+#include "publish/worker/ProgressModel.h"
 #include "publish/worker/WorkerSession.h"
 #include "tessel/tessel.h"
 #include "varnik/varnik.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 
 namespace razo {
 
@@ -43,11 +43,9 @@ PublishCommands::PublishCommands(PublishServices services, WorkerSession& sessio
         QStringList items;
         for (const QString& name : names)
             items << QDir(m_services.workspace.projectFolder()).filePath(name);
-        DiskImageBuilder builder(items, m_services.box,
-                                 [this](const QString& line) { m_services.progress.addStatusLine(line); },
-                                 m_services.helperFolder.isEmpty() ? m_services.programFolder
-                                                                   : m_services.helperFolder,
-                                 sizeBytes);
+        DiskImageBuilder builder(
+            items, m_services.box, [this](const QString& line) { m_services.progress.addStatusLine(line); },
+            m_services.helperFolder.isEmpty() ? m_services.programFolder : m_services.helperFolder, sizeBytes);
         return builder.build(imagePath);
     };
 }
@@ -66,7 +64,8 @@ QString PublishCommands::firmwarePath() const
 {
     const Target target = m_services.target.target();
     const QString file = firmwareFile(target.board, target.driveIndex);
-    if (file.isEmpty()) return {};
+    if (file.isEmpty())
+        return {};
     return QDir(m_services.programFolder).filePath(file);
 }
 
@@ -76,8 +75,10 @@ void PublishCommands::publishProject()
     if (!m_services.target.target().isArm()) {
         diskImagePublish();
     } else if (settings.publishMethod == 2) {
-        if (m_publishFtp) m_publishFtp(true);
-        else m_services.box.show(QStringLiteral("Publishing with FTP is not available in this build."));
+        if (m_publishFtp)
+            m_publishFtp(true);
+        else
+            m_services.box.show(QStringLiteral("Publishing with FTP is not available in this build."));
     } else {
         filesPublish();
     }
@@ -95,7 +96,8 @@ bool PublishCommands::prepareSelection(const AppSettings& settings, const Target
             bool dontShowAgain = false;
             const bool ok = m_services.prompts.selectedNoFiles(dontShowAgain);
             writeNoFilesAlert(!dontShowAgain);
-            if (!ok) return false;
+            if (!ok)
+                return false;
         }
         workspace.selectAll();
     }
@@ -109,7 +111,8 @@ bool PublishCommands::prepareSelection(const AppSettings& settings, const Target
 bool PublishCommands::confirmConfigFiles(bool withFtp)
 {
     QString message;
-    if (checkConfigFilesSelected(m_services.workspace.selectedNames(), withFtp, message)) return true;
+    if (checkConfigFilesSelected(m_services.workspace.selectedNames(), withFtp, message))
+        return true;
     return m_services.box.show(message, MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;
 }
 
@@ -130,7 +133,8 @@ QStringList PublishCommands::selectedPaths() const
         const QString path = QDir(workspace.listedFolder()).filePath(name);
         // Folders are not files to send; every other kind reaches the
         // worker, which names what it does not send.
-        if (sourceKind(path) != SourceKind::Folder) paths << path;
+        if (sourceKind(path) != SourceKind::Folder)
+            paths << path;
     }
     return paths;
 }
@@ -138,8 +142,10 @@ QStringList PublishCommands::selectedPaths() const
 void PublishCommands::filesPublish()
 {
     const AppSettings settings = m_services.settings();
-    if (!prepareSelection(settings, m_services.target.target())) return;
-    if (!confirmConfigFiles(false)) return;
+    if (!prepareSelection(settings, m_services.target.target()))
+        return;
+    if (!confirmConfigFiles(false))
+        return;
     prepareProgress();
     startUpload(selectedPaths(), false, true);
     m_services.workspace.refreshList();
@@ -148,10 +154,12 @@ void PublishCommands::filesPublish()
 void PublishCommands::diskImagePublish()
 {
     const QString image = prepareDiskImage();
-    if (image.isEmpty()) return;
+    if (image.isEmpty())
+        return;
     // The worker removes the image after the send (unless it is to be
     // kept); an image that is never sent is of no use to anybody.
-    if (!startUpload({image}, false, false)) QFile::remove(image);
+    if (!startUpload({image}, false, false))
+        QFile::remove(image);
     m_services.workspace.refreshList();
 }
 
@@ -159,7 +167,8 @@ QString PublishCommands::prepareDiskImage()
 {
     const AppSettings settings = m_services.settings();
     const Target target = m_services.target.target();
-    if (!prepareSelection(settings, target)) return {};
+    if (!prepareSelection(settings, target))
+        return {};
     // The MultiMediaCard holds more than the board's loader writes: an image
     // beyond that would lose its last files without a word.
     const qint64 size = target.imageSizeBytes(settings.diskSize, m_services.workspace.selectedSize());
@@ -170,14 +179,15 @@ QString PublishCommands::prepareDiskImage()
                  .arg(TESSEL_HDD_IMAGE_MAX_BYTES / 1024));
         return {};
     }
-    QString message =
-        QStringLiteral("File names must not be longer than 8.3 format. The following file names are invalid:\n");
+    QString message = QStringLiteral(
+        "File names must not be longer than 8.3 format. The following file names are invalid:\n");
     const QStringList names = m_services.workspace.selectedNames();
     if (!checkShortNames(names, message)) {
         info(message);
         return {};
     }
-    if (!confirmConfigFiles(false)) return {};
+    if (!confirmConfigFiles(false))
+        return {};
     prepareProgress();
     QString image;
     if (const std::error_code error = createTemporaryImage(m_imageFolder, size, image)) {
@@ -188,7 +198,8 @@ QString PublishCommands::prepareDiskImage()
         return {};
     }
     m_imageListed = ExitCleanupFile(QFile::encodeName(image).toStdString());
-    if (m_buildImage(image, names, size)) return image;
+    if (m_buildImage(image, names, size))
+        return image;
     QFile::remove(image);
     m_services.workspace.refreshList();
     return {};
@@ -247,7 +258,8 @@ void PublishCommands::firmwareUpgrade(const QString& hexFile)
     job.comPort = target.portIndex;
     job.paths = {path};
     job.boardKind = boardKind(target.board);
-    if (target.isArm()) job.interPacketDelay = settings.interpacketDelay;
+    if (target.isArm())
+        job.interPacketDelay = settings.interpacketDelay;
     MessageBox& box = m_services.box;
     ThreadMessageSender& sender = m_session.sender();
     runWorker([job, &sender, &box] { UploadThread(job, sender, box); }, false);
@@ -263,7 +275,8 @@ void PublishCommands::formatDisk()
     question.buttons = MsgButtons::YesNo;
     question.icon = MsgIcon::Question;
     question.noOwnerWindow = true;
-    if (m_services.box.ask(question) != MsgAnswer::Yes) return;
+    if (m_services.box.ask(question) != MsgAnswer::Yes)
+        return;
     m_services.progress.show();
     m_services.progress.setProgress(0);
     const QString image = preformattedImagePath();
@@ -358,7 +371,8 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
 {
     // One worker at a time. Joining one that still runs could wait for a
     // worker that itself waits for this thread.
-    if (m_session.isRunning()) return false;
+    if (m_session.isRunning())
+        return false;
     m_services.operation.setBusy(true);
     // The worker's start report arrives through this thread's event loop;
     // a run that ends without one ends the wait too.
@@ -378,13 +392,15 @@ bool PublishCommands::runWorker(std::function<void()> body, bool waitForStart)
         m_services.box.show(QString::fromLatin1(kNoWorkerThread), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
-    if (waitForStart && !started) startLoop.exec();
+    if (waitForStart && !started)
+        startLoop.exec();
     return true;
 }
 
 bool PublishCommands::waitForIdle(int timeoutMs)
 {
-    if (!m_session.waitForIdle(timeoutMs)) return false;
+    if (!m_session.waitForIdle(timeoutMs))
+        return false;
     m_imageListed = {};
     return true;
 }

@@ -6,14 +6,15 @@
 // snapshot of the settings and the target and returns once the worker has
 // reported its start; the worker runs on the worker session and its reports
 // come back through it.
-#include <QObject>
-#include <QString>
-#include <QStringList>
-#include <functional>
-
 #include "core/AppSettings.h"
 #include "core/Target.h"
 #include "platform/ExitCleanup.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace razo {
 

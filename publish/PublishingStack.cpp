@@ -14,8 +14,10 @@ PublishingStack::PublishingStack(const PublishServices& services)
     // reaches every worker through the session's stop flag.
     QObject::connect(&services.progress, &ProgressModel::stopRequested, &session, &WorkerSession::requestStop);
     commands.setFtpPublisher([this](bool wholeProject) {
-        if (wholeProject) ftp.publishProject();
-        else ftp.updateFiles();
+        if (wholeProject)
+            ftp.publishProject();
+        else
+            ftp.updateFiles();
     });
 }
 

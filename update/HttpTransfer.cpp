@@ -1,12 +1,13 @@
 #include "update/HttpTransfer.h"
 
-#include <QCryptographicHash>
-#include <cerrno>
-#include <unistd.h>
-
 #include "platform/CurlEasy.h"
 #include "platform/ErrorText.h"
 #include "update/UpdateConstants.h"
+
+#include <QCryptographicHash>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace razo {
 
@@ -79,16 +80,13 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return stop && stop->load() ? 1 : 0;
 }
 
-bool startsWithHttps(const QString& url)
-{
-    return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
+bool startsWithHttps(const QString& url) { return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive); }
 
 // False when the transfer cannot be held to http and https.
 bool configure(CurlEasy& easy, const QString& url, const TransferOptions& options, Sink& sink)
 {
-    if (easy.setOption(CURLOPT_PROTOCOLS_STR, "http,https")
-        || easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, startsWithHttps(url) ? "https" : "http,https"))
+    if (easy.setOption(CURLOPT_PROTOCOLS_STR, "http,https") ||
+        easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, startsWithHttps(url) ? "https" : "http,https"))
         return false;
     easy.setUrl(url.toStdString());
     easy.setUserAgent(kUpdateAgentName);
@@ -139,8 +137,7 @@ TransferResult finish(CurlEasy& easy, const CurlError& error, const Sink& sink, 
 
 } // namespace
 
-TransferResult fetchToMemory(const QString& url, std::size_t maxBytes, const TransferOptions& options,
-                             QByteArray& data)
+TransferResult fetchToMemory(const QString& url, std::size_t maxBytes, const TransferOptions& options, QByteArray& data)
 {
     CurlEasy easy;
     if (!easy)
@@ -158,8 +155,8 @@ TransferResult fetchToMemory(const QString& url, std::size_t maxBytes, const Tra
     return finish(easy, error, sink, options);
 }
 
-TransferResult downloadToFile(const QString& url, int fd, std::uint64_t maxBytes,
-                              const TransferOptions& options, QByteArray& sha256)
+TransferResult downloadToFile(const QString& url, int fd, std::uint64_t maxBytes, const TransferOptions& options,
+                              QByteArray& sha256)
 {
     CurlEasy easy;
     if (!easy)

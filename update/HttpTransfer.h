@@ -5,6 +5,7 @@
 // so "came over verified HTTPS" holds for every hop.
 #include <QByteArray>
 #include <QString>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,12 @@ struct TransferOptions {
 
 enum class TransferOutcome {
     Done,
-    NotOpened,    // no connection, TLS failure or an HTTP error status
-    ReadFailed,   // the connection broke after the data had begun
-    WriteFailed,  // the local file could not be written
-    TooLarge,     // more than the allowed size
-    Stopped,      // the stop flag was set
-    NoHandle,     // libcurl could not be set up
+    NotOpened,   // no connection, TLS failure or an HTTP error status
+    ReadFailed,  // the connection broke after the data had begun
+    WriteFailed, // the local file could not be written
+    TooLarge,    // more than the allowed size
+    Stopped,     // the stop flag was set
+    NoHandle,    // libcurl could not be set up
 };
 
 struct TransferResult {
@@ -42,7 +43,7 @@ TransferResult fetchToMemory(const QString& url, std::size_t maxBytes, const Tra
 
 // Writes the resource to the open file descriptor fd, refusing more than
 // maxBytes, and hashes it with SHA-256 on the way (lower-case hex in sha256).
-TransferResult downloadToFile(const QString& url, int fd, std::uint64_t maxBytes,
-                              const TransferOptions& options, QByteArray& sha256);
+TransferResult downloadToFile(const QString& url, int fd, std::uint64_t maxBytes, const TransferOptions& options,
+                              QByteArray& sha256);
 
 } // namespace razo

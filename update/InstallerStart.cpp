@@ -1,10 +1,11 @@
 #include "update/InstallerStart.h"
 
+#include "platform/ErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
-#include "platform/ErrorText.h"
+#include <sys/stat.h>
 
 namespace razo {
 
@@ -14,7 +15,10 @@ bool isRunnableProgram(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
+    return head == QByteArray("\x7f"
+                              "ELF",
+                              4) ||
+           head.startsWith("#!");
 }
 
 std::error_code startInstaller(ProgramLauncher& launcher, const QString& path)

@@ -2,10 +2,11 @@
 // Starting a downloaded installer: a program (an ELF binary or a "#!"
 // script) gets the user's execute bit and is run itself; anything else (a
 // package, an archive) is opened with the desktop's default application.
-#include <QString>
-#include <system_error>
-
 #include "platform/ProgramLauncher.h"
+
+#include <QString>
+
+#include <system_error>
 
 namespace razo {
 

@@ -1,6 +1,7 @@
 #include "update/NetworkState.h"
 
 #include <QUrl>
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -34,9 +35,6 @@ bool isLocalHost(const QString& url)
     return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-bool isConnectedFor(const QString& url)
-{
-    return isLocalHost(url) || hasNetworkInterfaceUp();
-}
+bool isConnectedFor(const QString& url) { return isLocalHost(url) || hasNetworkInterfaceUp(); }
 
 } // namespace razo

@@ -1,8 +1,8 @@
 #include "update/UntrustedText.h"
 
-#include <algorithm>
-
 #include "update/UpdateConstants.h"
+
+#include <algorithm>
 
 namespace razo {
 
@@ -28,7 +28,8 @@ bool isNameCharacter(QChar c)
 QString printableAscii(const QString& text)
 {
     QString shown = text;
-    std::replace_if(shown.begin(), shown.end(), [](QChar c) { return !isPrintableAscii(c); }, QLatin1Char('?'));
+    std::replace_if(
+        shown.begin(), shown.end(), [](QChar c) { return !isPrintableAscii(c); }, QLatin1Char('?'));
     return shown;
 }
 

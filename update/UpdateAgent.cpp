@@ -1,22 +1,23 @@
 #include "update/UpdateAgent.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-#include <cerrno>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/AppConstants.h"
 #include "platform/ErrorText.h"
 #include "platform/ExitCleanup.h"
 #include "update/HttpTransfer.h"
 #include "update/NetworkState.h"
+#include "update/UntrustedText.h"
 #include "update/UpdateCodes.h"
 #include "update/UpdateConstants.h"
-#include "update/UntrustedText.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace razo {
 
@@ -75,23 +76,18 @@ int UpdateAgent::CheckForUpdate()
     const TransferResult result = fetchToMemory(url, kDescriptionMaxBytes, transfer, text);
     m_detail = result.detail;
     switch (result.outcome) {
-    case TransferOutcome::NoHandle:
-        return check_code::kNoConnection;
-    case TransferOutcome::Done:
-        break;
+    case TransferOutcome::NoHandle: return check_code::kNoConnection;
+    case TransferOutcome::Done: break;
     case TransferOutcome::ReadFailed:
-    case TransferOutcome::WriteFailed:
-        return check_code::kNothingRead;
-    default:
-        return check_code::kNotOpened;
+    case TransferOutcome::WriteFailed: return check_code::kNothingRead;
+    default: return check_code::kNotOpened;
     }
     if (text.isEmpty())
         return check_code::kNothingRead;
     if (parseUpdateDescription(text, m_description) != DescriptionParse::Ok)
         return check_code::kMalformed;
     m_descriptionVerified = result.verifiedHttps;
-    return isNewerVersion(m_description.version, m_options.ownVersion) ? check_code::kNewer
-                                                                       : check_code::kNotNewer;
+    return isNewerVersion(m_description.version, m_options.ownVersion) ? check_code::kNewer : check_code::kNotNewer;
 }
 
 int UpdateAgent::DownloadUpdate(const QString& folder)

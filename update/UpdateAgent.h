@@ -2,20 +2,21 @@
 // One run of the update check: fetch the description file, compare its
 // version with ours, download the installer it names. No user interface:
 // the update thread asks the questions.
+#include "update/UpdateConstants.h"
+#include "update/UpdateDescription.h"
+
 #include <QByteArray>
 #include <QString>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
-#include "update/UpdateConstants.h"
-#include "update/UpdateDescription.h"
-
 namespace razo {
 
 struct UpdateAgentOptions {
-    QString url;        // of the description file
-    QString caFile;     // CA bundle instead of the system's; empty = system
+    QString url;    // of the description file
+    QString caFile; // CA bundle instead of the system's; empty = system
     QByteArray ownVersion;
     // A larger installer is refused (the limit is lowered in tests).
     std::uint64_t maxInstallerBytes = kInstallerMaxBytes;

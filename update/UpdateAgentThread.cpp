@@ -1,10 +1,11 @@
 #include "update/UpdateAgentThread.h"
 
-#include <QDir>
-#include <thread>
-
 #include "platform/SystemLauncher.h"
 #include "update/UpdateFlow.h"
+
+#include <QDir>
+
+#include <thread>
 
 namespace razo {
 

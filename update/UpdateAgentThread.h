@@ -3,14 +3,15 @@
 // is detached: the program never waits for it. Dropping the handle stops
 // it (transfers abort, no more questions, no close request), so the program
 // can end at any moment.
-#include <QString>
-#include <functional>
-#include <memory>
-
 #include "platform/MessageBox.h"
 #include "platform/ProgramLauncher.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateRun.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace razo {
 

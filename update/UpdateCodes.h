@@ -8,7 +8,7 @@ namespace check_code {
 inline constexpr int kNoConnection = 1; // no HTTP handle, or no network connection
 inline constexpr int kNotOpened = 2;    // the description file could not be opened
 inline constexpr int kNothingRead = 3;
-inline constexpr int kMalformed = 4;    // line 1 or 2 has no line feed, or the digest line is bad
+inline constexpr int kMalformed = 4; // line 1 or 2 has no line feed, or the digest line is bad
 inline constexpr int kNewer = 6;
 inline constexpr int kNotNewer = 7;
 } // namespace check_code

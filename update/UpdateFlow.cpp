@@ -1,13 +1,13 @@
 #include "update/UpdateFlow.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "platform/ErrorText.h"
 #include "update/InstallerStart.h"
 #include "update/UpdateCodes.h"
 #include "update/UpdateConstants.h"
 #include "update/UpdateMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace razo {
 
@@ -19,8 +19,7 @@ QString updateDownloadFolder(const QString& workingFolder)
     return QFileInfo(folder).isDir() ? folder : working.path();
 }
 
-UpdateOutcome runUpdateFlow(UpdateAgent& agent, UpdateRun& run, ProgramLauncher& launcher,
-                            const QString& workingFolder)
+UpdateOutcome runUpdateFlow(UpdateAgent& agent, UpdateRun& run, ProgramLauncher& launcher, const QString& workingFolder)
 {
     if (agent.CheckForUpdate() != check_code::kNewer)
         return run.stopping() ? UpdateOutcome::Stopped : UpdateOutcome::NoUpdate;

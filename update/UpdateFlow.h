@@ -1,11 +1,11 @@
 #pragma once
 // The update thread's steps: check, offer, download, verify, offer to
 // install, start the installer and ask the main window to close.
-#include <QString>
-
 #include "platform/ProgramLauncher.h"
 #include "update/UpdateAgent.h"
 #include "update/UpdateRun.h"
+
+#include <QString>
 
 namespace razo {
 

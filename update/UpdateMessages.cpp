@@ -8,8 +8,8 @@ namespace {
 
 QString manualDownloadHint()
 {
-    return QStringLiteral("You also can download update manually from\n\n") + QLatin1Char(' ')
-           + QLatin1String(kMakerWebSite) + QLatin1Char('.');
+    return QStringLiteral("You also can download update manually from\n\n") + QLatin1Char(' ') +
+           QLatin1String(kMakerWebSite) + QLatin1Char('.');
 }
 
 } // namespace
@@ -24,22 +24,22 @@ QString updateOfferText()
 QString downloadFailedText()
 {
     return QStringLiteral("Download update failed.\n"
-                          "Tarvimax will try to download update next time when you start it.\n")
-           + manualDownloadHint();
+                          "Tarvimax will try to download update next time when you start it.\n") +
+           manualDownloadHint();
 }
 
 QString installQuestionText(const QString& folder)
 {
-    return QStringLiteral("Update was downloaded successful to folder:\n") + folder
-           + QStringLiteral("\nTarvimax will be closed before install update.\n"
-                            "Do you want to install it now?.\n");
+    return QStringLiteral("Update was downloaded successful to folder:\n") + folder +
+           QStringLiteral("\nTarvimax will be closed before install update.\n"
+                          "Do you want to install it now?.\n");
 }
 
 QString unverifiedDownloadText(const QString& path)
 {
     return QStringLiteral("The downloaded update could not be verified, so it will not be started.\n"
-                          "It was saved as:\n")
-           + path + QStringLiteral("\n\n") + manualDownloadHint();
+                          "It was saved as:\n") +
+           path + QStringLiteral("\n\n") + manualDownloadHint();
 }
 
 QString cannotRunInstallerText(const QString& systemText)

@@ -3,6 +3,8 @@
 // flag and a gate in front of the user interface. After stop() the thread
 // asks nothing more and sends no close request, and its transfers abort,
 // so the program can end without waiting for it.
+#include "platform/MessageBox.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,19 +12,17 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/MessageBox.h"
-
 namespace razo {
 
 enum class UpdateOutcome {
-    NoUpdate,        // any check result but "newer": nothing shown
-    Declined,        // No to the first question
+    NoUpdate, // any check result but "newer": nothing shown
+    Declined, // No to the first question
     DownloadFailed,
     Unverified,      // saved but not verified (UpdateAgent::installerVerified): not started
     InstallDeclined, // No to the second question; the file stays
     StartFailed,
-    Started,         // the installer runs; the main window was asked to close
-    Stopped,         // the program ended first
+    Started, // the installer runs; the main window was asked to close
+    Stopped, // the program ended first
 };
 
 class UpdateRun {

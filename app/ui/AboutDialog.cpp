@@ -1,13 +1,13 @@
 #include "app/ui/AboutDialog.h"
 
+#include "core/AppConstants.h"
+#include "platform/ui/WindowWidth.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#include "core/AppConstants.h"
-#include "platform/ui/WindowWidth.h"
 
 namespace razo {
 
@@ -33,9 +33,9 @@ AboutDialog::AboutDialog(const QString& versionLine, const QString& buildLine, Q
 
 std::unique_ptr<AboutDialog> AboutDialog::forApplication(QWidget* parent)
 {
-    return std::make_unique<AboutDialog>(
-        QString::fromLatin1(razo::kAppTitle) + QStringLiteral(". Ver. ") + QString::fromLatin1(razo::kAppVersion),
-        QStringLiteral("Build: ") + QString::fromLatin1(razo::kAppBuildDate), parent);
+    return std::make_unique<AboutDialog>(QString::fromLatin1(razo::kAppTitle) + QStringLiteral(". Ver. ") +
+                                             QString::fromLatin1(razo::kAppVersion),
+                                         QStringLiteral("Build: ") + QString::fromLatin1(razo::kAppBuildDate), parent);
 }
 
 } // namespace razo

@@ -1,10 +1,10 @@
 #pragma once
 // "About Tarvimax Razoziraz": title with version, and build date.
 #include <QDialog>
+
 #include <memory>
 
 namespace razo {
-
 
 class AboutDialog : public QDialog {
     Q_OBJECT

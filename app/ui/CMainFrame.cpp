@@ -1,39 +1,39 @@
 #include "app/ui/CMainFrame.h"
 
+#include "app/ui/AboutDialog.h"
+#include "app/ui/CTargetBar.h"
+#include "app/ui/CommandTable.h"
+#include "app/ui/LockKeyLeds.h"
+#include "app/ui/OptionsDialog.h"
+#include "app/ui/SeveralBoardsCommand.h"
+#include "config/WebServerConfig.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
+#include "core/CommandAvailability.h"
+#include "core/CommandIds.h"
+#include "core/OperationState.h"
+#include "core/TargetState.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ui/HelpPage.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectWorkspace.h"
+#include "project/ui/CSitepackView.h"
+#include "publish/PublishingStack.h"
+#include "publish/ui/CProgressDlg.h"
+#include "publish/ui/QtPublishPrompts.h"
+#include "publish/worker/ProgressModel.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-
-#include "app/ui/AboutDialog.h"
-#include "project/ui/CSitepackView.h"
-#include "app/ui/CTargetBar.h"
-#include "core/CommandAvailability.h"
-#include "core/CommandIds.h"
-#include "app/ui/CommandTable.h"
-#include "platform/ui/HelpPage.h"
-#include "app/ui/LockKeyLeds.h"
-#include "app/ui/OptionsDialog.h"
-#include "app/ui/SeveralBoardsCommand.h"
-#include "config/WebServerConfig.h"
-#include "project/ProjectCommands.h"
-#include "project/ProjectWorkspace.h"
-#include "core/OperationState.h"
-#include "core/TargetState.h"
-#include "core/ActivityLog.h"
-#include "core/AppSettings.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
-#include "publish/worker/ProgressModel.h"
-#include "publish/PublishingStack.h"
-#include "publish/ui/CProgressDlg.h"
-#include "publish/ui/QtPublishPrompts.h"
-#include <QDir>
 
 namespace razo {
 
@@ -72,10 +72,13 @@ PublishCommands& CMainFrame::publishing() const { return m_publishing->commands;
 
 void CMainFrame::createPublishing()
 {
-    m_progress = new ProgressModel(m_settings.closeLogWindow != 0, [this](bool close) {
-        m_settings.closeLogWindow = close ? 1 : 0;
-        saveSettingsOrWarn(m_settings, m_box);
-    }, this);
+    m_progress = new ProgressModel(
+        m_settings.closeLogWindow != 0,
+        [this](bool close) {
+            m_settings.closeLogWindow = close ? 1 : 0;
+            saveSettingsOrWarn(m_settings, m_box);
+        },
+        this);
     m_progressDlg = new CProgressDlg(*m_progress, this);
     m_publishPrompts = std::make_unique<QtPublishPrompts>(m_box, this);
     // Commands read a copy of the settings when they start; the workers see
@@ -85,7 +88,8 @@ void CMainFrame::createPublishing()
                                                                      *m_progress, m_box, *m_publishPrompts,
                                                                      programFolder(), settingsNow, helperFolder()});
     connect(m_operation, &OperationState::busyChanged, this, [this](bool busy) {
-        if (!busy && m_closePending) close();
+        if (!busy && m_closePending)
+            close();
     });
 }
 
@@ -121,8 +125,8 @@ void CMainFrame::buildMenus()
     addItems(m_editMenu, {ID_EDIT_SELECT_ALL, ID_EDIT_DESELECT_ALL, 0, ID_EDIT_RENAME, ID_EDIT_DELETE,
                           ID_EDIT_MAKE_HIDDEN, 0, ID_EDIT_UPDATE_FTP, ID_EDIT_UPDATE_COM});
     addItems(menuBar()->addMenu(QStringLiteral("Project")),
-             {ID_PROJECT_NEW, ID_PROJECT_OPEN, 0, ID_PROJECT_ADD_FILES, 0, ID_PROJECT_PUBLISH, ID_PROJECT_PUBLISH_SEVERAL, 0,
-              ID_PROJECT_CONFIGURATION});
+             {ID_PROJECT_NEW, ID_PROJECT_OPEN, 0, ID_PROJECT_ADD_FILES, 0, ID_PROJECT_PUBLISH,
+              ID_PROJECT_PUBLISH_SEVERAL, 0, ID_PROJECT_CONFIGURATION});
     addItems(menuBar()->addMenu(QStringLiteral("Tools")),
              {ID_TOOLS_FIRMWARE_UPGRADE, ID_TOOLS_FORMAT_DISK, ID_TOOLS_COPY_CONFIG, 0, ID_TOOLS_OPTIONS});
     addItems(menuBar()->addMenu(QStringLiteral("&View")), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});

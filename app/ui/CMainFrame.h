@@ -2,13 +2,14 @@
 // The main window: menus, toolbar, status bar and target bar around the
 // project view. Commands are dispatched through a table of handlers keyed by
 // command identifier, so later features plug their handlers in.
+#include "core/Target.h"
+
 #include <QMainWindow>
 #include <QMap>
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "core/Target.h"
 
 class QAction;
 class QLabel;

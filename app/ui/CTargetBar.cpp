@@ -1,11 +1,11 @@
 #include "app/ui/CTargetBar.h"
 
+#include "core/TargetSelectors.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-
-#include "core/TargetSelectors.h"
 
 namespace razo {
 
@@ -59,10 +59,7 @@ void CTargetBar::fillDrives(Board board)
     m_drive->setCurrentIndex(0);
 }
 
-int CTargetBar::selectedPortIndex() const
-{
-    return m_port->currentIndex() < 0 ? -1 : m_port->currentData().toInt();
-}
+int CTargetBar::selectedPortIndex() const { return m_port->currentIndex() < 0 ? -1 : m_port->currentData().toInt(); }
 
 Target CTargetBar::target() const
 {

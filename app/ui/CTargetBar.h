@@ -1,13 +1,12 @@
 #pragma once
 // The bar of the three target selectors: download port, board and drive.
-#include <QToolBar>
-
 #include "core/Target.h"
+
+#include <QToolBar>
 
 class QComboBox;
 
 namespace razo {
-
 
 class CTargetBar : public QToolBar {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "app/ui/CommandTable.h"
 
-#include <iterator>
-
 #include "core/CommandIds.h"
+
+#include <iterator>
 
 namespace razo {
 

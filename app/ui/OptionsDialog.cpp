@@ -1,5 +1,8 @@
 #include "app/ui/OptionsDialog.h"
 
+#include "core/AppConstants.h"
+#include "platform/ProgramFolder.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,9 +16,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
-
-#include "core/AppConstants.h"
-#include "platform/ProgramFolder.h"
 
 namespace razo {
 

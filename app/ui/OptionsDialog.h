@@ -1,9 +1,9 @@
 #pragma once
 // "Razoziraz Options": shows OptionsRules' state and forwards the user's
 // actions to it. All saving happens inside (OK).
-#include <QDialog>
-
 #include "core/OptionsRules.h"
+
+#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -11,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace razo {
-
 
 class OptionsDialog : public QDialog {
     Q_OBJECT

@@ -1,12 +1,6 @@
 #include "app/ui/RazozirazApp.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <ctime>
-
 #include "app/ui/CMainFrame.h"
-#include "project/ui/CSitepackView.h"
 #include "app/ui/WelcomeDialog.h"
 #include "core/ActivityLog.h"
 #include "core/AppConstants.h"
@@ -16,6 +10,13 @@
 #include "core/TargetState.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectWorkspace.h"
+#include "project/ui/CSitepackView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+#include <ctime>
 
 namespace razo {
 
@@ -35,10 +36,7 @@ std::string now()
 
 RazozirazApp::RazozirazApp() : m_runDialog([](QDialog& dialog) { return dialog.exec(); }) {}
 
-RazozirazApp::~RazozirazApp()
-{
-    setRecentMenuHook({});
-}
+RazozirazApp::~RazozirazApp() { setRecentMenuHook({}); }
 
 void RazozirazApp::setPorts(std::vector<int> ports) { m_ports = std::move(ports); }
 
@@ -80,9 +78,8 @@ void RazozirazApp::createMainFrame()
     // The board-change reaction ran while the window was made: a stored board
     // outside the list counts as the ARM board from now on.
     settings.targetBoard = static_cast<int>(m_frame->targetState()->target().board);
-    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(), [&settings](Board board) {
-        settings.targetBoard = static_cast<int>(board);
-    });
+    QObject::connect(m_frame.get(), &CMainFrame::boardChanged, m_frame.get(),
+                     [&settings](Board board) { settings.targetBoard = static_cast<int>(board); });
     QObject::connect(m_frame.get(), &CMainFrame::closingWithPort, m_frame.get(),
                      [&settings](int index) { settings.comPort = index; });
 }
@@ -99,12 +96,13 @@ void RazozirazApp::rebuildRecentMenu()
 void RazozirazApp::runWelcome()
 {
     AppSettings& settings = appSettings();
-    WelcomeDialog dialog(!settings.lastOpenedDir.isEmpty(), settings.showWelcomeWindow != 0,
-                         [this, &settings](bool show) {
-                             settings.showWelcomeWindow = show ? 1 : 0;
-                             saveSettingsOrWarn(settings, *m_box);
-                         },
-                         m_frame.get());
+    WelcomeDialog dialog(
+        !settings.lastOpenedDir.isEmpty(), settings.showWelcomeWindow != 0,
+        [this, &settings](bool show) {
+            settings.showWelcomeWindow = show ? 1 : 0;
+            saveSettingsOrWarn(settings, *m_box);
+        },
+        m_frame.get());
     CSitepackView* view = m_frame->view();
     if (m_runDialog(dialog) != QDialog::Accepted || !view)
         return;

@@ -2,13 +2,14 @@
 // The life of the program: start-up (settings, first log lines, main
 // window, update agent, recent menu, port, welcome dialog) and shutdown
 // (last log lines, settings saved).
+#include "platform/ui/QtMessageBox.h"
+
 #include <QDialog>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "platform/ui/QtMessageBox.h"
 
 namespace razo {
 

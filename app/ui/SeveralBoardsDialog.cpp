@@ -1,5 +1,7 @@
 #include "app/ui/SeveralBoardsDialog.h"
 
+#include "fleet/SeveralBoardsModel.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -12,8 +14,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "fleet/SeveralBoardsModel.h"
-
 namespace razo {
 
 namespace {
@@ -22,8 +22,7 @@ enum Column { Port, Device, State, Progress, LastLine, Result, Details, ColumnCo
 
 } // namespace
 
-SeveralBoardsDialog::SeveralBoardsDialog(SeveralBoardsModel& model, QWidget* parent)
-    : QDialog(parent), m_model(model)
+SeveralBoardsDialog::SeveralBoardsDialog(SeveralBoardsModel& model, QWidget* parent) : QDialog(parent), m_model(model)
 {
     setWindowTitle(QStringLiteral("Publish to Several Boards"));
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +33,8 @@ SeveralBoardsDialog::SeveralBoardsDialog(SeveralBoardsModel& model, QWidget* par
     auto* commandRow = new QHBoxLayout;
     commandRow->addWidget(new QLabel(QStringLiteral("Command:"), this));
     m_command = new QComboBox(this);
-    for (FleetCommand command : model.commands()) m_command->addItem(fleetCommandName(command), int(command));
+    for (FleetCommand command : model.commands())
+        m_command->addItem(fleetCommandName(command), int(command));
     commandRow->addWidget(m_command, 1);
     layout->addLayout(commandRow);
 
@@ -46,7 +46,8 @@ SeveralBoardsDialog::SeveralBoardsDialog(SeveralBoardsModel& model, QWidget* par
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int row = 0; row < model.rows().size(); ++row) {
-        for (int column = 0; column < ColumnCount; ++column) m_table->setItem(row, column, new QTableWidgetItem);
+        for (int column = 0; column < ColumnCount; ++column)
+            m_table->setItem(row, column, new QTableWidgetItem);
         m_table->item(row, Port)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         m_table->setCellWidget(row, Progress, new QProgressBar(m_table));
         auto* detailsButton = new QPushButton(QStringLiteral("Details..."), m_table);
@@ -66,9 +67,11 @@ SeveralBoardsDialog::SeveralBoardsDialog(SeveralBoardsModel& model, QWidget* par
         showRow(row);
     }
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() != Port) return;
+        if (item->column() != Port)
+            return;
         const bool checked = item->checkState() == Qt::Checked;
-        if (m_model.rows()[item->row()].checked != checked) m_model.setChecked(item->row(), checked);
+        if (m_model.rows()[item->row()].checked != checked)
+            m_model.setChecked(item->row(), checked);
         updateButtons();
     });
     layout->addWidget(m_table, 1);
@@ -78,7 +81,8 @@ SeveralBoardsDialog::SeveralBoardsDialog(SeveralBoardsModel& model, QWidget* par
     m_stop = new QPushButton(QStringLiteral("STOP"), this);
     m_close = new QPushButton(QStringLiteral("Close"), this);
     buttons->addStretch(1);
-    for (QPushButton* button : {m_start, m_stop, m_close}) buttons->addWidget(button);
+    for (QPushButton* button : {m_start, m_stop, m_close})
+        buttons->addWidget(button);
     layout->addLayout(buttons);
     connect(m_start, &QPushButton::clicked, this, &SeveralBoardsDialog::start);
     connect(m_stop, &QPushButton::clicked, &m_model, &SeveralBoardsModel::stop);
@@ -128,7 +132,8 @@ void SeveralBoardsDialog::updateButtons()
 void SeveralBoardsDialog::reject()
 {
     // Escape and the title bar's close act as Close: not while boards run.
-    if (m_model.canClose()) QDialog::reject();
+    if (m_model.canClose())
+        QDialog::reject();
 }
 
 } // namespace razo

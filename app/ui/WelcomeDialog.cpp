@@ -27,11 +27,10 @@ WelcomeDialog::WelcomeDialog(bool haveLastProject, bool showAtStartup, std::func
 
     m_showAtStartup = new QCheckBox(QStringLiteral("Show this dialog at startup"), this);
     m_showAtStartup->setChecked(showAtStartup);
-    connect(m_showAtStartup, &QCheckBox::clicked, this,
-            [changed = std::move(showAtStartupChanged)](bool checked) {
-                if (changed)
-                    changed(checked);
-            });
+    connect(m_showAtStartup, &QCheckBox::clicked, this, [changed = std::move(showAtStartupChanged)](bool checked) {
+        if (changed)
+            changed(checked);
+    });
     layout->addWidget(m_showAtStartup);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -2,13 +2,13 @@
 // "Welcome": how the run starts — a new project, a project folder chosen by
 // the user, or the project opened last.
 #include <QDialog>
+
 #include <functional>
 
 class QCheckBox;
 class QRadioButton;
 
 namespace razo {
-
 
 class WelcomeDialog : public QDialog {
     Q_OBJECT

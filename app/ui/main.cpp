@@ -1,14 +1,15 @@
 // razoziraz: the desktop program.
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QPointer>
-#include <cstdio>
-
 #include "app/ui/CMainFrame.h"
 #include "app/ui/RazozirazApp.h"
 #include "platform/CurlEasy.h"
 #include "platform/ui/QtMessageBox.h"
 #include "update/UpdateAgentThread.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QPointer>
+
+#include <cstdio>
 
 using namespace razo;
 
@@ -22,7 +23,12 @@ UpdateAgentHandle startUpdateAgent(CMainFrame& frame)
     services.box = std::make_shared<QtMessageBox>();
     services.requestClose = [window = QPointer<CMainFrame>(&frame)] {
         QMetaObject::invokeMethod(
-            qApp, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+            qApp,
+            [window] {
+                if (window)
+                    window->close();
+            },
+            Qt::QueuedConnection);
     };
     return razo::startUpdateAgent(UpdateAgentOptions::standard(), std::move(services));
 }

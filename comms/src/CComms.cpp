@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
-#include <ctime>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,7 +21,7 @@ struct CComms::Impl {
     int fd = -1;
     int timeoutMs = 1000;
     int lastError = 0;
-    comm_settings settings {};
+    comm_settings settings{};
     void* context = nullptr;
     std::string name;
     std::string openFailure;
@@ -45,7 +45,7 @@ namespace {
 
 int configureLine(int fd, const comm_settings& s)
 {
-    termios tio {};
+    termios tio{};
     if (tcgetattr(fd, &tio) != 0)
         return errno;
     cfmakeraw(&tio);
@@ -78,7 +78,7 @@ int configureLine(int fd, const comm_settings& s)
 int waitFor(int fd, short events, const razo::comms::Deadline& deadline)
 {
     for (;;) {
-        pollfd p {fd, events, 0};
+        pollfd p{fd, events, 0};
         int r = poll(&p, 1, deadline.remainingMs());
         if (r > 0)
             return 0; // errors and hang-ups surface in the following read/write
@@ -101,7 +101,7 @@ void waitUntilSent(int fd, int baud, const razo::comms::Deadline& deadline)
             return;
         // The time the queued bytes take at 10 bits each, at least 1 ms.
         long us = 10000000L * queued / baud;
-        timespec pause {0, std::max(1000L, std::min(us, 50000L)) * 1000L};
+        timespec pause{0, std::max(1000L, std::min(us, 50000L)) * 1000L};
         nanosleep(&pause, nullptr);
     }
 }
@@ -121,13 +121,13 @@ std::string permissionText(const std::string& portName, const std::string& devic
     std::string text = portName + ": permission denied.";
     struct stat info {};
     char buffer[4096];
-    group owner {};
+    group owner{};
     group* found = nullptr;
     if (::stat(device.c_str(), &info) != 0 || info.st_gid == 0 ||
         ::getgrgid_r(info.st_gid, &owner, buffer, sizeof buffer, &found) != 0 || !found)
         return text + " Your user needs read and write access to " + device + ".";
     const std::string groupName = owner.gr_name;
-    passwd user {};
+    passwd user{};
     passwd* me = nullptr;
     std::string userName = "$USER";
     if (::getpwuid_r(::geteuid(), &user, buffer, sizeof buffer, &me) == 0 && me)
@@ -174,7 +174,8 @@ int CComms::SetCommPort(comm_settings* settings)
     m_impl->settings = *settings;
     // Wider than the index: a stray index must not overflow into another port.
     long long com = static_cast<long long>(settings->port) + 1;
-    std::string device = com >= 1 && com <= razo::comms::kMaxComNumber ? DeviceForPort(static_cast<int>(com)) : std::string();
+    std::string device = com >= 1 && com <= razo::comms::kMaxComNumber ? DeviceForPort(static_cast<int>(com))
+                                                                       : std::string();
     m_impl->name = "COM" + std::to_string(com);
     if (device.empty())
         return m_impl->fail(ENODEV);
@@ -305,10 +306,22 @@ unsigned char CComms::Bcc(const unsigned char* buffer, int count)
     return sum;
 }
 
-int CComms::SetDTR() { return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIS, TIOCM_DTR)); }
-int CComms::ResetDTR() { return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIC, TIOCM_DTR)); }
-int CComms::SetRTS() { return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIS, TIOCM_RTS)); }
-int CComms::ResetRTS() { return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIC, TIOCM_RTS)); }
+int CComms::SetDTR()
+{
+    return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIS, TIOCM_DTR));
+}
+int CComms::ResetDTR()
+{
+    return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIC, TIOCM_DTR));
+}
+int CComms::SetRTS()
+{
+    return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIS, TIOCM_RTS));
+}
+int CComms::ResetRTS()
+{
+    return m_impl->fd < 0 ? m_impl->fail(EBADF) : m_impl->fail(modemLines(m_impl->fd, TIOCMBIC, TIOCM_RTS));
+}
 
 int CComms::PurgeRcvBuffer()
 {

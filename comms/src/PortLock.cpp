@@ -21,10 +21,7 @@ namespace {
 // that stays unreadable longer than this was left by a dead writer.
 constexpr time_t kUnreadableGraceSeconds = 5;
 
-bool processAlive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
+bool processAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 // The PID in a lock file: ASCII (the usual form) or a 4-byte binary int
 // (old UUCP). 0 when there is none; -1 when the file cannot be opened.
@@ -70,8 +67,8 @@ pid_t flockHolder(int fd)
         unsigned long inode = 0;
         if (std::strstr(line, "->"))
             continue;
-        if (std::sscanf(line, "%*d: %15s %15s %15s %d %x:%x:%lu", kind, mode, access, &pid, &major, &minor,
-                        &inode) == 7 &&
+        if (std::sscanf(line, "%*d: %15s %15s %15s %d %x:%x:%lu", kind, mode, access, &pid, &major, &minor, &inode) ==
+                7 &&
             std::strcmp(kind, "FLOCK") == 0 && major == ::major(info.st_dev) && minor == ::minor(info.st_dev) &&
             inode == info.st_ino)
             holder = pid;
@@ -119,7 +116,7 @@ int PortLock::takeFile(const std::string& device)
         std::string temporary = m_folder + "/LTMP.razo.XXXXXX";
         int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0)
-            return 0; // no lock files here: the flock alone guards
+            return 0;       // no lock files here: the flock alone guards
         ::fchmod(fd, 0644); // others read the PID
         bool written = ::write(fd, line, 11) == 11;
         ::close(fd);

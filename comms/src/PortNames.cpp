@@ -17,10 +17,10 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {"ttyS", 1, 32},     // on-board UARTs: ttyS0 = COM1, as on a PC
-    {"ttyUSB", 33, 32},  // USB serial converters (FTDI, CP210x, PL2303, CH34x)
-    {"ttyACM", 65, 32},  // USB CDC-ACM devices
-    {"ttyAMA", 97, 16},  // ARM PrimeCell UARTs
+    {"ttyS", 1, 32},    // on-board UARTs: ttyS0 = COM1, as on a PC
+    {"ttyUSB", 33, 32}, // USB serial converters (FTDI, CP210x, PL2303, CH34x)
+    {"ttyACM", 65, 32}, // USB CDC-ACM devices
+    {"ttyAMA", 97, 16}, // ARM PrimeCell UARTs
     {"ttyXRUSB", 113, 16},
 };
 

@@ -1,5 +1,8 @@
 #include "config/ui/CWebServerConfigDlg.h"
 
+#include "config/ConfigDialogFields.h"
+#include "platform/ui/HelpPage.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,9 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include "config/ConfigDialogFields.h"
-#include "platform/ui/HelpPage.h"
 
 namespace razo {
 
@@ -80,7 +80,8 @@ QLineEdit* CWebServerConfigDlg::addEdit(QFormLayout* form, const QString& label,
     edit->setObjectName(key);
     // Wide enough for an address or a mask whole, in whatever font.
     const QFontMetrics metrics(edit->font());
-    edit->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("255.255.255.255")) + 2 * metrics.averageCharWidth());
+    edit->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("255.255.255.255")) +
+                          2 * metrics.averageCharWidth());
     form->addRow(label, edit);
     m_edits.insert(key, edit);
     return edit;

@@ -2,10 +2,10 @@
 // "Web Server Configuration": edits the four configuration files of a
 // project folder. Reads them when it opens, writes all four on OK and stays
 // open when one cannot be written.
+#include "config/WebServerConfig.h"
+
 #include <QDialog>
 #include <QMap>
-
-#include "config/WebServerConfig.h"
 
 class QCheckBox;
 class QComboBox;

@@ -29,7 +29,8 @@ bool parseWords(std::istream& in, Words& words, std::string& error)
     for (int number = 1; std::getline(in, line); ++number) {
         std::istringstream fields(line.substr(0, line.find(';')));
         std::string token;
-        if (!(fields >> token)) continue;
+        if (!(fields >> token))
+            continue;
         std::string extra;
         if (fields >> extra) {
             error = "line " + std::to_string(number) + ": one word per line";
@@ -115,7 +116,8 @@ int main(int argc, char** argv)
     }
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < kVectorWords; ++i)
-        if (i != kChecksumWord) sum += words.values[i];
+        if (i != kChecksumWord)
+            sum += words.values[i];
     words.values[kChecksumWord] = 0u - sum;
 
     std::vector<std::uint8_t> bytes;

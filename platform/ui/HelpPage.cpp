@@ -1,9 +1,9 @@
 #include "platform/ui/HelpPage.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QDesktopServices>
 #include <QUrl>
-
-#include "platform/ProgramFolder.h"
 
 namespace razo {
 

@@ -1,5 +1,7 @@
 #include "platform/ui/QtMessageBox.h"
 
+#include "platform/ui/WindowWidth.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,8 +9,6 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QThread>
-
-#include "platform/ui/WindowWidth.h"
 
 namespace razo {
 
@@ -79,8 +79,8 @@ void widen(QMessageBox& box)
         return;
     const int limit = widestBox(box);
     const int captionWidth = std::min(widthShowingCaption(box.windowTitle()), limit);
-    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
     // The text's label, by the name QMessageBox gives it; the text spacer
     // goes in its column.
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -92,8 +92,8 @@ void widen(QMessageBox& box)
         return;
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    grid->addItem(new QSpacerItem(textWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
-                  column, 1, columnSpan);
+    grid->addItem(new QSpacerItem(textWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column,
+                  1, columnSpan);
 }
 
 } // namespace

@@ -2,12 +2,13 @@
 // The window's message boxes: a QMessageBox with the program's caption, the
 // requested icon and buttons. Questions from worker threads are shown on the
 // user-interface thread without an owner window while the worker waits.
-#include <QPointer>
-#include <QWidget>
-#include <memory>
-
 #include "platform/MessageBox.h"
 #include "platform/ThreadCallQueue.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
 
 class QMessageBox;
 

@@ -1,18 +1,18 @@
 #include "project/ui/CSitepackView.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QMouseEvent>
-
 #include "config/ui/CWebServerConfigDlg.h"
 #include "core/AppSettings.h"
-#include "project/ui/DesktopLauncher.h"
-#include "project/ui/FileIconDelegate.h"
-#include "project/ui/QtProjectPrompts.h"
 #include "platform/MessageBox.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFileModel.h"
 #include "project/ProjectWorkspace.h"
+#include "project/ui/DesktopLauncher.h"
+#include "project/ui/FileIconDelegate.h"
+#include "project/ui/QtProjectPrompts.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace razo {
 
@@ -21,8 +21,8 @@ CSitepackView::CSitepackView(const OperationState& operation, AppSettings& setti
       m_operation(operation),
       m_settings(settings),
       m_box(box),
-      m_workspace(new razo::ProjectWorkspace([&settings](const QString& folder) { settings.lastOpenedDir = folder; },
-                                             this)),
+      m_workspace(
+          new razo::ProjectWorkspace([&settings](const QString& folder) { settings.lastOpenedDir = folder; }, this)),
       m_ownPrompts(std::make_unique<QtProjectPrompts>(this)),
       m_ownLauncher(std::make_unique<DesktopLauncher>())
 {

@@ -3,6 +3,7 @@
 // with the system's icons, several selected at once, names edited in place.
 // Commands go to ProjectCommands; this class only shows and forwards.
 #include <QListView>
+
 #include <functional>
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "project/ui/FileIconDelegate.h"
 
+#include "project/ProjectFileModel.h"
+
 #include <QFileInfo>
 #include <QLineEdit>
-
-#include "project/ProjectFileModel.h"
 
 namespace razo {
 

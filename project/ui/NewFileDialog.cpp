@@ -1,11 +1,11 @@
 #include "project/ui/NewFileDialog.h"
 
+#include "project/ProjectNames.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
-
-#include "project/ProjectNames.h"
 
 namespace razo {
 

@@ -7,7 +7,6 @@ class QListWidget;
 
 namespace razo {
 
-
 class NewFileDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,14 +1,14 @@
 #include "project/ui/NewProjectDialog.h"
 
+#include "project/NewProjectController.h"
+#include "project/ProjectTexts.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include "project/NewProjectController.h"
-#include "project/ProjectTexts.h"
 
 namespace razo {
 

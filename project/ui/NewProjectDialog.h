@@ -9,7 +9,6 @@ class QPushButton;
 
 namespace razo {
 
-
 class NewProjectController;
 
 class NewProjectDialog : public QDialog {

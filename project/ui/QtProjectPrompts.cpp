@@ -1,10 +1,10 @@
 #include "project/ui/QtProjectPrompts.h"
 
-#include <QFileDialog>
-
 #include "project/ui/CSitepackView.h"
 #include "project/ui/NewFileDialog.h"
 #include "project/ui/NewProjectDialog.h"
+
+#include <QFileDialog>
 
 namespace razo {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The project commands' dialogs as Qt dialogs over the project view.
-#include <memory>
-
 #include "project/ProjectPrompts.h"
+
+#include <memory>
 
 class QFileDialog;
 class QWidget;

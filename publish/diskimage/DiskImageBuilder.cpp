@@ -1,14 +1,15 @@
 #include "publish/diskimage/DiskImageBuilder.h"
 
+#include "drives/DriveTable.h"
+#include "drives/VirtualDrives.h"
 #include "publish/diskimage/DiskImageTexts.h"
 #include "publish/diskimage/DriveCopier.h"
 #include "publish/diskimage/DriveFormatter.h"
 #include "publish/diskimage/FilediskRunner.h"
-#include "drives/DriveTable.h"
-#include "drives/VirtualDrives.h"
 
 #include <QDir>
 #include <QFile>
+
 #include <unistd.h>
 
 namespace razo {
@@ -69,8 +70,11 @@ void releaseTakenLetter(QChar letter, const QString& imagePath)
 
 DiskImageBuilder::DiskImageBuilder(QStringList selectedItems, MessageBox& messageBox, StatusSink status,
                                    QString programFolder, qint64 imageSize)
-    : m_items(std::move(selectedItems)), m_messageBox(messageBox), m_status(std::move(status)),
-      m_tools(DiskImageTools::inFolder(programFolder)), m_imageSize(imageSize),
+    : m_items(std::move(selectedItems)),
+      m_messageBox(messageBox),
+      m_status(std::move(status)),
+      m_tools(DiskImageTools::inFolder(programFolder)),
+      m_imageSize(imageSize),
       m_devices(&processDeviceCounter())
 {
 }

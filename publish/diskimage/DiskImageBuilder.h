@@ -4,15 +4,16 @@
 // question and answer dialogue), copies the selected project items onto it
 // and detaches it. Runs where it is called and blocks; reports progress as
 // status lines and failures through the message box.
-#include <QChar>
-#include <QString>
-#include <QStringList>
-#include <optional>
-#include <string>
-
 #include "platform/MessageBox.h"
 #include "publish/diskimage/DiskImageTools.h"
 #include "publish/worker/StatusSink.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
 
 namespace razo {
 
@@ -34,8 +35,8 @@ public:
     // `selectedItems`: full paths of the selected files and folders, in list
     // order. `imageSize`: bytes of the image (imageSizeForTarget). filedisk
     // and the formatter are taken from `programFolder`.
-    DiskImageBuilder(QStringList selectedItems, MessageBox& messageBox, StatusSink status,
-                     QString programFolder, qint64 imageSize);
+    DiskImageBuilder(QStringList selectedItems, MessageBox& messageBox, StatusSink status, QString programFolder,
+                     qint64 imageSize);
 
     // Other programs in place of filedisk and the formatter.
     void setTools(DiskImageTools tools) { m_tools = std::move(tools); }

@@ -4,6 +4,7 @@
 // $XDG_CACHE_HOME (or ~/.cache)/Harkel/Razoziraz/DiskImage. Every run builds
 // its own image there, so two runs at once never share one.
 #include <QString>
+
 #include <system_error>
 
 namespace razo {

@@ -2,6 +2,7 @@
 // The two programs the builder starts, taken from the program folder (never
 // through PATH), and the process-wide device number counter of filedisk.
 #include <QString>
+
 #include <atomic>
 
 namespace razo {

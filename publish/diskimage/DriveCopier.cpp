@@ -1,19 +1,20 @@
 #include "publish/diskimage/DriveCopier.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
-#include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "drives/VirtualDrives.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileAttributes.h"
 #include "platform/SourceKind.h"
 #include "publish/diskimage/DiskImageTexts.h"
-#include "drives/VirtualDrives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace razo {
 
@@ -39,10 +40,7 @@ int statError(const QString& path, struct stat& info)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? 0 : errno;
 }
 
-bool readable(const QString& path, int mode)
-{
-    return ::access(QFile::encodeName(path).constData(), mode) == 0;
-}
+bool readable(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
 
 // FAT compares names without regard to case, so two such names in one
 // folder would land on one file.
@@ -182,15 +180,9 @@ QString DriveCopier::failureText(int error, const QString& detail)
 {
     QString text;
     switch (error) {
-    case ENOSPC:
-        text = QString::fromLatin1(diskimage::kNotEnoughSpace);
-        break;
-    case ENOENT:
-        text = QString::fromLatin1(diskimage::kPathNotFound);
-        break;
-    default:
-        text = QString::fromLatin1(diskimage::kCopyFailed).arg(unsigned(error));
-        break;
+    case ENOSPC: text = QString::fromLatin1(diskimage::kNotEnoughSpace); break;
+    case ENOENT: text = QString::fromLatin1(diskimage::kPathNotFound); break;
+    default: text = QString::fromLatin1(diskimage::kCopyFailed).arg(unsigned(error)); break;
     }
     return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
 }

@@ -23,12 +23,12 @@
 //   EACCES (13)  an item, or a file or folder below it, cannot be read
 //   ENOEXEC (8)  mcopy or mattrib cannot be started (mtools not installed)
 //   EIO (5)      mtools failed for another reason (its words go to standard error)
+#include "platform/MessageBox.h"
+#include "publish/worker/StatusSink.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
-
-#include "platform/MessageBox.h"
-#include "publish/worker/StatusSink.h"
 
 namespace razo {
 

@@ -1,12 +1,13 @@
 #include "publish/diskimage/DriveFormatter.h"
 
-#include <QDeadlineTimer>
-#include <functional>
-
 #include "platform/ChildProcess.h"
 #include "platform/ErrorText.h"
 #include "publish/diskimage/DiskImageTexts.h"
 #include "publish/diskimage/FormatAnswer.h"
+
+#include <QDeadlineTimer>
+
+#include <functional>
 
 namespace razo {
 
@@ -54,7 +55,8 @@ bool DriveFormatter::format(QChar letter)
     if (int error = process.start(m_formatter, arguments, options)) {
         // No pipe was made, so both handle values are the empty ones.
         if (process.failedMakingPipes())
-            m_messageBox.show(QString::fromLatin1(diskimage::kNoPipes).arg(0, 0, 16).arg(0, 0, 16).arg(errorText(error)));
+            m_messageBox.show(
+                QString::fromLatin1(diskimage::kNoPipes).arg(0, 0, 16).arg(0, 0, 16).arg(errorText(error)));
         else
             m_messageBox.show(QString::fromLatin1(diskimage::kFormatterNotStarted).arg(errorText(error), commandLine));
         return false;

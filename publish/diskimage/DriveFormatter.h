@@ -6,10 +6,10 @@
 // Each prompt is awaited up to the pause the dialogue has always allowed for
 // it (1 s for the question, 1 s for the label prompt) instead of sleeping the
 // whole pause, and the exit is awaited up to 6.8 s; success is exit code 0.
+#include "platform/MessageBox.h"
+
 #include <QChar>
 #include <QString>
-
-#include "platform/MessageBox.h"
 
 namespace razo {
 

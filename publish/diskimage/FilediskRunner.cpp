@@ -1,10 +1,10 @@
 #include "publish/diskimage/FilediskRunner.h"
 
-#include <QThread>
-
 #include "platform/ChildProcess.h"
 #include "platform/ErrorText.h"
 #include "publish/diskimage/DiskImageTexts.h"
+
+#include <QThread>
 
 namespace razo {
 
@@ -26,10 +26,8 @@ DeviceCounter& processDeviceCounter()
     return counter;
 }
 
-FilediskRunner::FilediskRunner(QString filediskPath, MessageBox& messageBox, StatusSink status,
-                               DeviceCounter& devices)
-    : m_filedisk(std::move(filediskPath)), m_messageBox(messageBox), m_status(std::move(status)),
-      m_devices(devices)
+FilediskRunner::FilediskRunner(QString filediskPath, MessageBox& messageBox, StatusSink status, DeviceCounter& devices)
+    : m_filedisk(std::move(filediskPath)), m_messageBox(messageBox), m_status(std::move(status)), m_devices(devices)
 {
 }
 
@@ -47,8 +45,8 @@ bool FilediskRunner::mount(QChar letter, const QString& imagePath, qint64 sizeBy
     const QStringList arguments = {QStringLiteral("/mount"), QString::number(device), imagePath,
                                    QString::number(sizeBytes), drive};
     const QString commandLine = m_filedisk + QStringLiteral(" /mount ") + QString::number(device) +
-                                QStringLiteral(" \"") + imagePath + QStringLiteral("\" ") +
-                                QString::number(sizeBytes) + u' ' + drive;
+                                QStringLiteral(" \"") + imagePath + QStringLiteral("\" ") + QString::number(sizeBytes) +
+                                u' ' + drive;
     const std::optional<int> exitCode = runOnce(arguments, commandLine);
     if (!exitCode || *exitCode == 0)
         return exitCode.has_value();

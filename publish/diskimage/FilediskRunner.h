@@ -1,14 +1,15 @@
 #pragma once
 // Runs filedisk to attach an image file as a virtual drive or detach it,
 // waiting for its exit code with growing pauses and retrying a failed detach.
-#include <QChar>
-#include <QString>
-#include <QStringList>
-#include <optional>
-
 #include "platform/MessageBox.h"
 #include "publish/diskimage/DiskImageTools.h"
 #include "publish/worker/StatusSink.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace razo {
 

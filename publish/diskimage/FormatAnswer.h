@@ -2,6 +2,7 @@
 // The answer to the formatter's first question, read from what it printed.
 #include <QChar>
 #include <QString>
+
 #include <optional>
 
 namespace razo {

@@ -1,8 +1,8 @@
 #include "publish/ftp/FtpErrorCode.h"
 
-#include <cerrno>
-
 #include "platform/ErrorDescription.h"
+
+#include <cerrno>
 
 namespace razo {
 
@@ -11,9 +11,10 @@ namespace {
 int loginCode(const FtpFailure& failure)
 {
     // The server refused the name itself, or told us the password was wrong.
-    if (failure.lastCommand == QLatin1String("USER")) return kNetIncorrectUserName;
-    if (failure.lastCommand == QLatin1String("PASS")
-        && failure.replyText.contains(QLatin1String("password"), Qt::CaseInsensitive))
+    if (failure.lastCommand == QLatin1String("USER"))
+        return kNetIncorrectUserName;
+    if (failure.lastCommand == QLatin1String("PASS") &&
+        failure.replyText.contains(QLatin1String("password"), Qt::CaseInsensitive))
         return kNetIncorrectPassword;
     return kNetLoginFailure;
 }
@@ -26,12 +27,9 @@ int connectCode(long osErrno)
     case ENETUNREACH:
     case EHOSTUNREACH:
     case ENETDOWN:
-    case EHOSTDOWN:
-        return kNetCannotConnect;
-    case ETIMEDOUT:
-        return kNetTimeout;
-    default:
-        return int(osErrno);
+    case EHOSTDOWN: return kNetCannotConnect;
+    case ETIMEDOUT: return kNetTimeout;
+    default: return int(osErrno);
     }
 }
 
@@ -53,36 +51,25 @@ int lostCode(long osErrno) { return osErrno == ECONNRESET ? kNetConnectionReset 
 int ftpErrorCode(const FtpFailure& failure)
 {
     switch (failure.result) {
-    case CURLE_OK:
-        return 0;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return kNetNameNotResolved;
-    case CURLE_COULDNT_CONNECT:
-        return connectCode(failure.osErrno);
-    case CURLE_LOGIN_DENIED:
-        return loginCode(failure);
+    case CURLE_OK: return 0;
+    case CURLE_COULDNT_RESOLVE_HOST: return kNetNameNotResolved;
+    case CURLE_COULDNT_CONNECT: return connectCode(failure.osErrno);
+    case CURLE_LOGIN_DENIED: return loginCode(failure);
     case CURLE_OPERATION_TIMEDOUT:
         return failure.replyText.startsWith(QLatin1String("421")) ? closedByServerCode(failure) : kNetTimeout;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return kNetOperationCancelled;
-    case CURLE_URL_MALFORMAT:
-        return kNetInvalidUrl;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return kNetUnrecognizedScheme;
+    case CURLE_ABORTED_BY_CALLBACK: return kNetOperationCancelled;
+    case CURLE_URL_MALFORMAT: return kNetInvalidUrl;
+    case CURLE_UNSUPPORTED_PROTOCOL: return kNetUnrecognizedScheme;
     case CURLE_FTP_WEIRD_PASV_REPLY:
     case CURLE_FTP_WEIRD_227_FORMAT:
-    case CURLE_FTP_CANT_GET_HOST:
-        return kNetPassiveNotAvailable;
+    case CURLE_FTP_CANT_GET_HOST: return kNetPassiveNotAvailable;
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
-    case CURLE_FTP_WEIRD_SERVER_REPLY:
-        return lostCode(failure.osErrno);
-    case CURLE_READ_ERROR:
-        return failure.localErrno ? failure.localErrno : EIO;
-    case CURLE_OUT_OF_MEMORY:
-        return ENOMEM;
+    case CURLE_FTP_WEIRD_SERVER_REPLY: return lostCode(failure.osErrno);
+    case CURLE_READ_ERROR: return failure.localErrno ? failure.localErrno : EIO;
+    case CURLE_OUT_OF_MEMORY: return ENOMEM;
     case CURLE_QUOTE_ERROR:
     case CURLE_UPLOAD_FAILED:
     case CURLE_REMOTE_ACCESS_DENIED:
@@ -93,8 +80,7 @@ int ftpErrorCode(const FtpFailure& failure)
     case CURLE_REMOTE_FILE_EXISTS:
         // The server said no; its reply text tells why.
         return kNetExtendedError;
-    default:
-        return kNetInternalError;
+    default: return kNetInternalError;
     }
 }
 

@@ -1,15 +1,16 @@
-#include "platform/SourceKind.h"
 #include "publish/ftp/FtpPasses.h"
-
-#include <QDir>
-#include <cstdarg>
 
 #include "core/ActivityLog.h"
 #include "platform/ErrorDescription.h"
 #include "platform/FileAttributes.h"
+#include "platform/SourceKind.h"
 #include "publish/ftp/FtpSession.h"
 #include "publish/ftp/FtpTexts.h"
 #include "publish/worker/ThreadMessage.h"
+
+#include <QDir>
+
+#include <cstdarg>
 
 namespace razo {
 
@@ -44,7 +45,8 @@ bool FtpPasses::ClearFTPDirectory(const QString& folder) { return clearFolder(fo
 bool FtpPasses::clearFolder(const QString& folder, int depth)
 {
     logGray(kClearFolder, utf8(folder).constData());
-    if (!m_session.isConnected() || folder.isEmpty()) return false;
+    if (!m_session.isConnected() || folder.isEmpty())
+        return false;
     // Folders that go on for ever (or a server that lists a folder inside
     // itself) end here.
     if (depth > m_limits.maxFolderDepth) {
@@ -60,7 +62,8 @@ bool FtpPasses::clearFolder(const QString& folder, int depth)
 
     QList<FtpEntry> entries;
     const FtpOutcome listing = m_session.list(listed, entries);
-    if (listing.cancelled()) return true;
+    if (listing.cancelled())
+        return true;
     if (listing.listingTooLong) {
         status(kListingTooLong, utf8(listed).constData(), m_limits.listingMaxBytes / (1024 * 1024));
         m_abandoned = true;
@@ -74,11 +77,13 @@ bool FtpPasses::clearFolder(const QString& folder, int depth)
     bool failed = false;
     QStringList folders;
     for (const FtpEntry& entry : entries) {
-        if (stopped()) return !failed;
+        if (stopped())
+            return !failed;
         if (!isPlainListedName(entry.name)) {
             // A folder's own "." and ".." are no surprise; anything else
             // would make DELE or RMD reach outside this folder.
-            if (entry.directory && (entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))) continue;
+            if (entry.directory && (entry.name == QLatin1String(".") || entry.name == QLatin1String("..")))
+                continue;
             logGray(kRefusedName, utf8(entry.name).constData(), utf8(listed).constData());
             status(kRefusedName, utf8(entry.name).constData(), utf8(listed).constData());
             failed = true;
@@ -88,24 +93,29 @@ bool FtpPasses::clearFolder(const QString& folder, int depth)
         logGray(kFilePath, utf8(path).constData());
         if (entry.directory) {
             // Folders the board keeps to itself.
-            if (path.contains(QLatin1String("\\."))) continue;
+            if (path.contains(QLatin1String("\\.")))
+                continue;
             folders.append(path);
             logGray(kFolderToRemove, utf8(path).constData());
             continue;
         }
         const FtpOutcome removed = m_session.deleteFile(path);
-        if (removed.cancelled()) return !failed;
+        if (removed.cancelled())
+            return !failed;
         const char* format = removed.ok() ? kRemovingFileOk : kRemovingFileFailed;
         logGray(format, utf8(path).constData());
         status(format, utf8(path).constData());
         failed |= !removed.ok();
     }
     for (const QString& path : folders) {
-        if (stopped() || m_abandoned) break;
+        if (stopped() || m_abandoned)
+            break;
         clearFolder(path, depth + 1);
-        if (stopped() || m_abandoned) break;
+        if (stopped() || m_abandoned)
+            break;
         const FtpOutcome removed = m_session.removeDirectory(path);
-        if (removed.cancelled()) break;
+        if (removed.cancelled())
+            break;
         status(removed.ok() ? kRemoveDirOk : kRemoveDirFailed, utf8(path).constData());
         failed |= !removed.ok();
     }
@@ -142,7 +152,8 @@ bool FtpPasses::serverHoldsAll(const QString& name, qint64 bytes, bool& cut)
     qint64 held = kFtpNotListed;
     const FtpOutcome checked = m_session.remoteSize(QLatin1Char('\\') + name, held);
     cut = checked.cancelled();
-    if (cut) return false;
+    if (cut)
+        return false;
     if (!checked.ok()) {
         status(kSizeUnknown, utf8(name).constData(), utf8(GetErrorDescription(checked.code)).constData());
         return false;
@@ -165,11 +176,15 @@ bool FtpPasses::CopyProjectToFTP()
     const QFileInfoList files = QDir(m_root).entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        if (stopped()) break;
-        if (file.isDir()) continue;
+        if (stopped())
+            break;
+        if (file.isDir())
+            continue;
         const QString name = file.fileName();
-        if (!copyFile(name, failed)) break;
-        if (readFileAttributes(file.filePath()).hidden) markHidden(name);
+        if (!copyFile(name, failed))
+            break;
+        if (readFileAttributes(file.filePath()).hidden)
+            markHidden(name);
     }
     return !failed;
 }
@@ -178,12 +193,16 @@ bool FtpPasses::CopySelectedToFTP(const QStringList& names)
 {
     bool failed = false;
     for (const QString& name : names) {
-        if (stopped()) break;
+        if (stopped())
+            break;
         const QString local = m_root + QLatin1Char('/') + name;
         const FileAttributes before = readFileAttributes(local);
-        if (before.cannotRead || before.directory) continue;
-        if (!copyFile(name, failed)) break;
-        if (readFileAttributes(local).hidden) markHidden(name);
+        if (before.cannotRead || before.directory)
+            continue;
+        if (!copyFile(name, failed))
+            break;
+        if (readFileAttributes(local).hidden)
+            markHidden(name);
     }
     return !failed;
 }

@@ -5,11 +5,12 @@
 // Each pass reports every step on its own status or trace line and goes on
 // after a failure; it returns false when some step failed. STOP ends a pass
 // at once, without counting as a failure.
+#include "publish/ftp/FtpLimits.h"
+
 #include <QString>
 #include <QStringList>
-#include <atomic>
 
-#include "publish/ftp/FtpLimits.h"
+#include <atomic>
 
 namespace razo {
 

@@ -1,8 +1,14 @@
 #include "publish/ftp/FtpSession.h"
 
+#include "platform/CurlEasy.h"
+#include "platform/CurlMulti.h"
+#include "platform/ErrorDescription.h"
+#include "publish/ftp/FtpErrorCode.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,11 +18,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/CurlEasy.h"
-#include "platform/CurlMulti.h"
-#include "platform/ErrorDescription.h"
-#include "publish/ftp/FtpErrorCode.h"
 
 namespace razo {
 
@@ -28,17 +29,15 @@ constexpr long kConnectTimeoutS = 20;
 constexpr long kResponseTimeoutS = 60;
 constexpr long kStallTimeoutS = 60;
 
-bool hasLineBreak(const QByteArray& text)
-{
-    return text.contains('\r') || text.contains('\n') || text.contains('\0');
-}
+bool hasLineBreak(const QByteArray& text) { return text.contains('\r') || text.contains('\n') || text.contains('\0'); }
 
 // USER and PASS go on the control connection as they are: a CR or LF (or
 // any other control character) would end the line and start a command.
 bool hasControlCharacter(const QString& text)
 {
     for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
     return false;
 }
 
@@ -47,7 +46,8 @@ bool hasControlCharacter(const QString& text)
 bool climbs(const QByteArray& wire)
 {
     for (const QByteArray& segment : wire.split('/'))
-        if (segment == "." || segment == "..") return true;
+        if (segment == "." || segment == "..")
+            return true;
     return false;
 }
 
@@ -60,7 +60,8 @@ QString urlHost(const QString& host)
     static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z0-9._-]+$)"));
     static const QRegularExpression ipv6(QStringLiteral(R"(^\[?[0-9A-Fa-f:.]+\]?$)"));
     const QString trimmed = host.trimmed();
-    if (name.match(trimmed).hasMatch()) return trimmed;
+    if (name.match(trimmed).hasMatch())
+        return trimmed;
     if (trimmed.contains(QLatin1Char(':')) && ipv6.match(trimmed).hasMatch()) {
         QString bare = trimmed;
         bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
@@ -75,9 +76,11 @@ QByteArray remoteUrl(const QString& host, const QByteArray& wire, bool folder)
 {
     QList<QByteArray> encoded;
     for (const QByteArray& segment : wire.split('/'))
-        if (!segment.isEmpty()) encoded.append(QUrl::toPercentEncoding(QString::fromUtf8(segment)));
+        if (!segment.isEmpty())
+            encoded.append(QUrl::toPercentEncoding(QString::fromUtf8(segment)));
     QByteArray url = "ftp://" + host.toUtf8() + "/" + encoded.join('/');
-    if (folder && !encoded.isEmpty()) url += '/';
+    if (folder && !encoded.isEmpty())
+        url += '/';
     return url;
 }
 
@@ -123,8 +126,10 @@ struct FtpSession::Curl {
             self->reply.clear();
         } else if (type == CURLINFO_HEADER_IN) {
             self->reply += text;
-            if (self->lastCommand == QLatin1String("FEAT")) self->features += text;
-            if (self->lastCommand == QLatin1String("SIZE")) self->sizeReply += text;
+            if (self->lastCommand == QLatin1String("FEAT"))
+                self->features += text;
+            if (self->lastCommand == QLatin1String("SIZE"))
+                self->sizeReply += text;
         }
         return 0;
     }
@@ -147,7 +152,8 @@ struct FtpSession::Curl {
     {
         auto* self = static_cast<Curl*>(user);
         const size_t wanted = size_t(std::min<qint64>(qint64(size * count), self->unread));
-        if (wanted == 0) return 0;
+        if (wanted == 0)
+            return 0;
         ssize_t got;
         do {
             got = ::read(self->fd, buffer, wanted);
@@ -169,10 +175,12 @@ struct FtpSession::Curl {
             self->dropConnections();
             return 1;
         }
-        if (!self->bounded) return 0;
+        if (!self->bounded)
+            return 0;
         const qint64 bytes = std::max({self->expected, qint64(downloaded), qint64(uploaded)});
         const std::chrono::duration<double> elapsed = Clock::now() - self->started;
-        if (elapsed.count() <= self->limits->transferSeconds(bytes)) return 0;
+        if (elapsed.count() <= self->limits->transferSeconds(bytes))
+            return 0;
         self->timedOut = true;
         self->dropConnections();
         return 1;
@@ -181,7 +189,8 @@ struct FtpSession::Curl {
     static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address)
     {
         const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd < 0) return CURL_SOCKET_BAD;
+        if (fd < 0)
+            return CURL_SOCKET_BAD;
         static_cast<Curl*>(user)->sockets.insert(fd);
         return fd;
     }
@@ -197,7 +206,8 @@ struct FtpSession::Curl {
     // fails at once instead of waiting for a server that may never answer.
     void dropConnections()
     {
-        for (const curl_socket_t fd : sockets) ::shutdown(fd, SHUT_RDWR);
+        for (const curl_socket_t fd : sockets)
+            ::shutdown(fd, SHUT_RDWR);
     }
 
     QString replyText() const
@@ -247,8 +257,8 @@ struct FtpSession::Curl {
         bounded = true;
         expected = expectedBytes;
         started = Clock::now();
-        easy.setOption(CURLOPT_TIMEOUT_MS, long(std::min(stepLimits.transferSeconds(mostBytes) * 1000.0 + 1000.0,
-                                                         double(LONG_MAX))));
+        easy.setOption(CURLOPT_TIMEOUT_MS,
+                       long(std::min(stepLimits.transferSeconds(mostBytes) * 1000.0 + 1000.0, double(LONG_MAX))));
     }
 
     FtpOutcome run()
@@ -258,12 +268,16 @@ struct FtpSession::Curl {
         sizeReply.clear();
         fileErrno = 0;
         const CurlError error = multi.run(easy, stop);
-        if (stop->load()) dropConnections();
+        if (stop->load())
+            dropConnections();
         FtpFailure failure;
         failure.result = error.curlCode();
-        if (failure.result == CURLE_OK && error) failure.result = CURLE_FAILED_INIT;
-        if (failure.result == CURLE_OK) return {};
-        if (timedOut && !stop->load()) failure.result = CURLE_OPERATION_TIMEDOUT;
+        if (failure.result == CURLE_OK && error)
+            failure.result = CURLE_FAILED_INIT;
+        if (failure.result == CURLE_OK)
+            return {};
+        if (timedOut && !stop->load())
+            failure.result = CURLE_OPERATION_TIMEDOUT;
         curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &failure.osErrno);
         failure.lastCommand = lastCommand;
         failure.replyText = replyText();
@@ -287,7 +301,8 @@ FtpSession::~FtpSession() { close(); }
 QByteArray FtpSession::wirePath(const QString& remotePath)
 {
     QByteArray path = remotePath.toUtf8().replace('\\', '/');
-    while (path.startsWith('/')) path.remove(0, 1);
+    while (path.startsWith('/'))
+        path.remove(0, 1);
     return path;
 }
 
@@ -296,10 +311,14 @@ FtpOutcome FtpSession::connect(const FtpLogin& login)
     close();
     m_login = login;
     m_login.host = urlHost(login.host);
-    if (m_login.host.isEmpty()) return {kNetNameNotResolved, {}};
-    if (hasControlCharacter(login.login)) return {kNetIncorrectUserName, {}};
-    if (hasControlCharacter(login.password)) return {kNetIncorrectPassword, {}};
-    if (!m_curl->easy.valid() || !m_curl->multi.valid()) return {kNetInternalError, {}};
+    if (m_login.host.isEmpty())
+        return {kNetNameNotResolved, {}};
+    if (hasControlCharacter(login.login))
+        return {kNetIncorrectUserName, {}};
+    if (hasControlCharacter(login.password))
+        return {kNetIncorrectPassword, {}};
+    if (!m_curl->easy.valid() || !m_curl->multi.valid())
+        return {kNetInternalError, {}};
 
     m_curl->prepare(m_login, m_stop, remoteUrl(m_login.host, {}, true));
     m_curl->easy.setOption(CURLOPT_NOBODY, 1L);
@@ -308,11 +327,13 @@ FtpOutcome FtpSession::connect(const FtpLogin& login)
     m_curl->easy.setOption(CURLOPT_QUOTE, m_curl->quotes.get());
     m_curl->features.clear();
     const FtpOutcome outcome = m_curl->run();
-    if (!outcome.ok()) return outcome;
+    if (!outcome.ok())
+        return outcome;
     m_connected = true;
     // RFC 3659: MLSD comes with the MLST feature.
     for (const QByteArray& line : m_curl->features.split('\n'))
-        if (line.trimmed().toUpper().startsWith("MLST")) m_mlsd = true;
+        if (line.trimmed().toUpper().startsWith("MLST"))
+            m_mlsd = true;
     return outcome;
 }
 
@@ -326,14 +347,16 @@ FtpOutcome FtpSession::list(const QString& remoteFolder, QList<FtpEntry>& entrie
     m_curl->bodyLimit = m_limits.listingMaxBytes;
     m_curl->bound(m_limits, 0, m_limits.listingMaxBytes);
     const FtpOutcome outcome = m_curl->run();
-    if (outcome.ok()) entries = m_mlsd ? parseMlsdListing(m_curl->body) : parseListListing(m_curl->body);
+    if (outcome.ok())
+        entries = m_mlsd ? parseMlsdListing(m_curl->body) : parseListListing(m_curl->body);
     m_curl->body.clear();
     return outcome;
 }
 
 FtpOutcome FtpSession::quote(const QByteArray& command)
 {
-    if (hasLineBreak(command)) return {kNetInvalidUrl, {}};
+    if (hasLineBreak(command))
+        return {kNetInvalidUrl, {}};
     m_curl->prepare(m_login, m_stop, remoteUrl(m_login.host, {}, true));
     m_curl->easy.setOption(CURLOPT_NOBODY, 1L);
     m_curl->quotes.append(command.constData());
@@ -344,14 +367,16 @@ FtpOutcome FtpSession::quote(const QByteArray& command)
 FtpOutcome FtpSession::deleteFile(const QString& remotePath)
 {
     const QByteArray wire = wirePath(remotePath);
-    if (wire.isEmpty() || climbs(wire)) return {kNetInvalidUrl, {}};
+    if (wire.isEmpty() || climbs(wire))
+        return {kNetInvalidUrl, {}};
     return quote("DELE " + wire);
 }
 
 FtpOutcome FtpSession::removeDirectory(const QString& remotePath)
 {
     const QByteArray wire = wirePath(remotePath);
-    if (wire.isEmpty() || climbs(wire)) return {kNetInvalidUrl, {}};
+    if (wire.isEmpty() || climbs(wire))
+        return {kNetInvalidUrl, {}};
     return quote("RMD " + wire);
 }
 
@@ -361,12 +386,14 @@ FtpOutcome FtpSession::upload(const QString& localPath, const QString& remotePat
 {
     bytes = 0;
     const QByteArray wire = wirePath(remotePath);
-    if (wire.isEmpty() || hasLineBreak(wire)) return {kNetInvalidUrl, {}};
+    if (wire.isEmpty() || hasLineBreak(wire))
+        return {kNetInvalidUrl, {}};
     // Non-blocking, so that a FIFO cannot hold the run in open(); the kind is
     // taken from the opened descriptor, so that no swap after a check can
     // lead to a device.
     const int fd = ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {errno ? errno : ENOENT, {}};
+    if (fd < 0)
+        return {errno ? errno : ENOENT, {}};
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
@@ -400,10 +427,12 @@ FtpOutcome FtpSession::remoteSize(const QString& remotePath, qint64& bytes)
 {
     bytes = kFtpNotListed;
     const QByteArray wire = wirePath(remotePath);
-    if (wire.isEmpty() || hasLineBreak(wire)) return {kNetInvalidUrl, {}};
+    if (wire.isEmpty() || hasLineBreak(wire))
+        return {kNetInvalidUrl, {}};
     // "*": a refused SIZE is no failure; the listing answers instead.
     FtpOutcome outcome = quote("*SIZE " + wire);
-    if (!outcome.ok()) return outcome;
+    if (!outcome.ok())
+        return outcome;
     const QByteArray reply = m_curl->sizeReply.trimmed();
     if (reply.startsWith("213 ")) {
         bool number = false;
@@ -418,16 +447,19 @@ FtpOutcome FtpSession::remoteSize(const QString& remotePath, qint64& bytes)
     const QString name = remotePath.mid(slash + 1);
     QList<FtpEntry> entries;
     outcome = list(folder, entries);
-    if (!outcome.ok()) return outcome;
+    if (!outcome.ok())
+        return outcome;
     for (const FtpEntry& entry : entries)
-        if (!entry.directory && entry.name == name) bytes = entry.size >= 0 ? entry.size : kFtpSizeNotShown;
+        if (!entry.directory && entry.name == name)
+            bytes = entry.size >= 0 ? entry.size : kFtpSizeNotShown;
     return outcome;
 }
 
 void FtpSession::close()
 {
     if (m_curl) {
-        if (m_stop.load()) m_curl->dropConnections();
+        if (m_stop.load())
+            m_curl->dropConnections();
         m_curl->multi.closeConnections();
     }
     m_connected = false;

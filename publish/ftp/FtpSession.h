@@ -10,13 +10,14 @@
 // step ends within about 100 ms with kNetOperationCancelled and curl drops
 // the connection. Listings and uploads are bounded by FtpLimits. Failures
 // come back as values, never as exceptions.
-#include <QList>
-#include <QString>
-#include <atomic>
-#include <memory>
-
 #include "publish/ftp/FtpLimits.h"
 #include "publish/ftp/FtpListing.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <memory>
 
 namespace razo {
 

@@ -20,11 +20,15 @@ inline constexpr char kCopyingOk[] = "Copying file [%s]: OK";
 inline constexpr char kCopyingFailed[] = "Copying file [%s]: FAILED";
 inline constexpr char kSetHidden[] = "Set HIDDEN attribute...";
 inline constexpr char kHiddenSet[] = "Attribute HIDDEN was set.";
-inline constexpr char kHiddenNotSetCode[] = "Attribute HIDDEN was not set (%d). File will be visible to web server users.";
-inline constexpr char kHiddenNotSetReply[] = "Attribute HIDDEN was not set (%s).\r\nFile will be visible to web server users.";
-inline constexpr char kHiddenNotSetNoReply[] = "Attribute HIDDEN was not set (%d).File will be visible to web server users.";
+inline constexpr char kHiddenNotSetCode[] =
+    "Attribute HIDDEN was not set (%d). File will be visible to web server users.";
+inline constexpr char kHiddenNotSetReply[] =
+    "Attribute HIDDEN was not set (%s).\r\nFile will be visible to web server users.";
+inline constexpr char kHiddenNotSetNoReply[] =
+    "Attribute HIDDEN was not set (%d).File will be visible to web server users.";
 // STOP pressed: the upload under way was cut off, the rest not tried.
-inline constexpr char kCopyingStopped[] = "Copying file [%s]: STOPPED. The server may keep a partly written copy of it.";
+inline constexpr char kCopyingStopped[] =
+    "Copying file [%s]: STOPPED. The server may keep a partly written copy of it.";
 inline constexpr char kStopped[] = "Publishing stopped.";
 // A listed name that would reach outside the listed folder is never sent back.
 inline constexpr char kRefusedName[] = "Listed name [%s] in [%s] refused: it is not a plain name.";

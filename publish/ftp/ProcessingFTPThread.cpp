@@ -15,7 +15,8 @@ QString ftpServerAddress(const FtpJob& job)
 {
     if (job.useIpFromProject) {
         const QString ip = ReadProjectIp(job.projectFolder);
-        if (!ip.isEmpty()) return ip;
+        if (!ip.isEmpty())
+            return ip;
     }
     return job.server.host;
 }
@@ -49,10 +50,12 @@ int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const st
 
     if (job.wholeProject) {
         passes.status("%s", kErasing);
-        if (!passes.ClearFTPDirectory(QStringLiteral("\\"))) sender.send(ThreadMessage::error());
+        if (!passes.ClearFTPDirectory(QStringLiteral("\\")))
+            sender.send(ThreadMessage::error());
         if (!passes.stopped() && !passes.abandoned()) {
             passes.status("%s", kCopyingProject);
-            if (!passes.CopyProjectToFTP()) sender.send(ThreadMessage::error());
+            if (!passes.CopyProjectToFTP())
+                sender.send(ThreadMessage::error());
         }
     } else if (!passes.CopySelectedToFTP(job.selectedNames)) {
         sender.send(ThreadMessage::error());
@@ -62,7 +65,8 @@ int ProcessingFTPThread(const FtpJob& job, ThreadMessageSender& sender, const st
     if (stopped) {
         passes.status("%s", kStopped);
         // Keep the dialog open so that the line about the partial file is read.
-        if (passes.partialFileLeft()) sender.send(ThreadMessage::error());
+        if (passes.partialFileLeft())
+            sender.send(ThreadMessage::error());
     }
     passes.status("%s", kClosing);
     session.close();

@@ -3,11 +3,12 @@
 // clears the remote root and uploads every file of the project root
 // (whole-project mode) or uploads the selected files only, reporting through
 // the thread message. Runs on its own thread and reads nothing but its job.
+#include "publish/ftp/FtpSession.h"
+
 #include <QString>
 #include <QStringList>
-#include <atomic>
 
-#include "publish/ftp/FtpSession.h"
+#include <atomic>
 
 namespace razo {
 

@@ -1,7 +1,5 @@
 #include "publish/serial/CallbackFunc.h"
 
-#include <string_view>
-
 #include "core/ActivityLog.h"
 #include "platform/ByteText.h"
 #include "publish/serial/PartialWriteWatch.h"
@@ -9,6 +7,8 @@
 #include "publish/worker/TextMessageQueue.h"
 #include "publish/worker/ThreadMessage.h"
 #include "razo/LoaderTexts.h"
+
+#include <string_view>
 
 namespace razo {
 
@@ -40,15 +40,18 @@ void CallbackFunc(int progress, LoaderMessage* message)
     CallbackBinding* binding = t_binding;
     if (!binding) {
         // A loader call outside any run: nobody to ask, so go on.
-        if (message) message->cancel = 0;
+        if (message)
+            message->cancel = 0;
         logGray("CallbackFunc exited.");
         return;
     }
     if (message && message->text && message->text[0] != '\0') {
         binding->queue.append(textFromBytes(message->text));
-        if (saysPortNotOpened(message->text)) binding->portNotOpened = true;
+        if (saysPortNotOpened(message->text))
+            binding->portNotOpened = true;
         logGray("Receive text message: [%s].", message->text);
-        if (binding->watch) binding->watch->seeText(message->text);
+        if (binding->watch)
+            binding->watch->seeText(message->text);
     }
     if (progress == -1) {
         logGray("Sending ID_THREAD_PROG");
@@ -62,7 +65,8 @@ void CallbackFunc(int progress, LoaderMessage* message)
     logGray("Sending ID_THREAD_CANCEL");
     unsigned char answer = 0;
     binding->sender.send(ThreadMessage::cancelQuestion(&answer));
-    if (message) message->cancel = answer;
+    if (message)
+        message->cancel = answer;
     logGray("Sent ID_THREAD_CANCEL. Result: %d", int(answer));
     logGray("CallbackFunc exited.");
 }

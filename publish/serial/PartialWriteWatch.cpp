@@ -1,9 +1,9 @@
 #include "publish/serial/PartialWriteWatch.h"
 
+#include "razo/LoaderTexts.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "razo/LoaderTexts.h"
 
 namespace razo {
 
@@ -28,7 +28,8 @@ void PartialWriteWatch::begin(Write write, qint64 imageBytes)
 
 void PartialWriteWatch::seeText(const char* text)
 {
-    if (!text || m_write == Write::None) return;
+    if (!text || m_write == Write::None)
+        return;
     if (std::strcmp(text, razo::text::Canceled) == 0) {
         m_stopped = true;
         return;
@@ -45,7 +46,8 @@ void PartialWriteWatch::seeText(const char* text)
     }
     if (m_write == Write::Firmware) {
         // Both loaders word a written flash block "Success writing …".
-        if (startsWith(text, "Success writing ")) m_boardChanged = true;
+        if (startsWith(text, "Success writing "))
+            m_boardChanged = true;
         return;
     }
     unsigned long long first = 0, last = 0;
@@ -58,9 +60,12 @@ void PartialWriteWatch::seeText(const char* text)
 
 bool PartialWriteWatch::cutShort() const
 {
-    if (!m_stopped || !m_boardChanged) return false;
-    if (m_write == Write::FatFile) return m_bytesWanted < 0 || m_bytesDone < m_bytesWanted;
-    if (m_write == Write::Firmware) return true;
+    if (!m_stopped || !m_boardChanged)
+        return false;
+    if (m_write == Write::FatFile)
+        return m_bytesWanted < 0 || m_bytesDone < m_bytesWanted;
+    if (m_write == Write::Firmware)
+        return true;
     return m_write == Write::DiskImage && m_bytesDone < m_imageBytes;
 }
 

@@ -2,10 +2,10 @@
 // The order a serial board command hands to the upload worker: everything
 // the worker needs, copied when the command starts, so the worker never
 // reads the window's state or the live settings.
+#include "core/Target.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "core/Target.h"
 
 namespace razo {
 

@@ -1,9 +1,5 @@
 #include "publish/serial/UploadThread.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <thread>
-
 #include "core/ActivityLog.h"
 #include "core/Target.h"
 #include "platform/MessageBox.h"
@@ -17,6 +13,11 @@
 #include "razo/ResultCodes.h"
 #include "tessel/tessel.h"
 #include "varnik/varnik.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
 
 namespace razo {
 
@@ -106,9 +107,11 @@ private:
             question.buttons = MsgButtons::YesNo;
             question.icon = MsgIcon::Question;
             question.noOwnerWindow = true;
-            if (m_box.ask(question) != MsgAnswer::Yes) return false;
+            if (m_box.ask(question) != MsgAnswer::Yes)
+                return false;
             // A stop asked meanwhile keeps the board as it is.
-            if (m_sender.askCancel()) return false;
+            if (m_sender.askCancel())
+                return false;
             return formatDisk();
         }
         m_sender.send(ThreadMessage::error(result));
@@ -159,12 +162,15 @@ private:
         m_ranges.split(int(m_job.paths.size()));
         m_ranges.setCurrentFile(0);
         for (qsizetype i = 0; i < m_job.paths.size(); ++i) {
-            if (m_sender.askCancel()) break;
+            if (m_sender.askCancel())
+                break;
             m_ranges.setCurrentFile(m_ranges.currentFile() + 1);
-            if (m_job.fatFiles && skipped(m_job.paths[i])) continue;
+            if (m_job.fatFiles && skipped(m_job.paths[i]))
+                continue;
             m_binding.portNotOpened = false;
             const int result = sendOne(i);
-            if (m_watch.cutShort()) reportCutShort(cutShortLine(i));
+            if (m_watch.cutShort())
+                reportCutShort(cutShortLine(i));
             if (result == 0 && m_binding.portNotOpened) {
                 logRed("%s", kPortNotOpened);
                 m_sender.send(ThreadMessage::error());
@@ -181,11 +187,15 @@ private:
 
     QString cutShortLine(qsizetype index) const
     {
-        if (m_job.firmware) return QString::fromLatin1(kFirmwareCutShort);
-        if (m_job.boardKind == kBoardKindMcs51) return QString::fromLatin1(kImageCutShort);
-        if (!m_job.fatFiles) return QString::fromLatin1(kFormatCutShort);
+        if (m_job.firmware)
+            return QString::fromLatin1(kFirmwareCutShort);
+        if (m_job.boardKind == kBoardKindMcs51)
+            return QString::fromLatin1(kImageCutShort);
+        if (!m_job.fatFiles)
+            return QString::fromLatin1(kFormatCutShort);
         QString name = m_job.relativeNames.value(index);
-        if (name.startsWith(QLatin1Char('\\'))) name.remove(0, 1);
+        if (name.startsWith(QLatin1Char('\\')))
+            name.remove(0, 1);
         return QString::fromLatin1(kFileCutShort).arg(name);
     }
 
@@ -195,7 +205,8 @@ private:
     bool skipped(const QString& path)
     {
         const SourceKind kind = sourceKind(path);
-        if (kind == SourceKind::Regular) return false;
+        if (kind == SourceKind::Regular)
+            return false;
         const QString line = skippedSourceLine(QFileInfo(path).fileName(), kind);
         m_sender.send(ThreadMessage::status(line));
         return true;

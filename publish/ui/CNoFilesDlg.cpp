@@ -1,13 +1,13 @@
 #include "publish/ui/CNoFilesDlg.h"
 
+#include "publish/ui/DialogUnits.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#include "publish/ui/DialogUnits.h"
 
 namespace razo {
 

@@ -1,5 +1,8 @@
 #include "publish/ui/CProgressDlg.h"
 
+#include "publish/ui/DialogUnits.h"
+#include "publish/worker/ProgressModel.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -8,9 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "publish/worker/ProgressModel.h"
-#include "publish/ui/DialogUnits.h"
 
 namespace razo {
 
@@ -106,7 +106,8 @@ void CProgressDlg::showLines()
     m_status->moveCursor(QTextCursor::End);
     // A long loader call keeps the event loop busy only between reports:
     // each line must be on screen before the worker goes on.
-    if (isVisible()) repaint();
+    if (isVisible())
+        repaint();
 }
 
 void CProgressDlg::reject() { m_model.requestClose(); }

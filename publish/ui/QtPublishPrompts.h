@@ -1,10 +1,11 @@
 #pragma once
 // The publish commands' dialogs as Qt dialogs over the main window.
+#include "publish/PublishPrompts.h"
+
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
-#include "publish/PublishPrompts.h"
+#include <functional>
 
 class QDialog;
 

@@ -26,7 +26,8 @@ void ProgressModel::show()
 
 void ProgressModel::hide()
 {
-    if (!m_visible) return;
+    if (!m_visible)
+        return;
     m_visible = false;
     emit visibilityChanged(false);
 }
@@ -45,7 +46,8 @@ void ProgressModel::setFinished()
 
 void ProgressModel::setProgress(int percent)
 {
-    if (percent < 0) return;
+    if (percent < 0)
+        return;
     // The loaders' last step reports 99; the bar shows the run as complete.
     m_progress = percent == 99 ? 100 : percent;
     emit progressChanged(m_progress);
@@ -62,7 +64,8 @@ void ProgressModel::addStatusLine(const QString& text)
     if (const qsizetype cut = line.indexOf(QStringLiteral(" under")); cut >= 0)
         line = line.left(cut) + QLatin1Char('.');
     logBlack("%s", (m_logPrefix + line).toLocal8Bit().constData());
-    if (m_lines.size() > kMaxLines - 1) m_lines.removeFirst();
+    if (m_lines.size() > kMaxLines - 1)
+        m_lines.removeFirst();
     m_lines.append(line);
     emit lineAdded(line);
     emit linesChanged();
@@ -84,15 +87,18 @@ QString ProgressModel::statusText() const
 
 void ProgressModel::setCloseWhenFinished(bool close)
 {
-    if (close == m_closeWhenFinished) return;
+    if (close == m_closeWhenFinished)
+        return;
     m_closeWhenFinished = close;
-    if (m_storeCloseSetting) m_storeCloseSetting(close);
+    if (m_storeCloseSetting)
+        m_storeCloseSetting(close);
     emit closeWhenFinishedChanged(close);
 }
 
 void ProgressModel::requestClose()
 {
-    if (!m_running) hide();
+    if (!m_running)
+        hide();
 }
 
 } // namespace razo

@@ -6,6 +6,7 @@
 // Hide and close here. Lives on the user-interface thread.
 #include <QObject>
 #include <QStringList>
+
 #include <atomic>
 #include <functional>
 #include <system_error>

@@ -13,7 +13,8 @@ void ProgressRangeTable::clear()
 void ProgressRangeTable::split(int files)
 {
     clear();
-    if (files <= 1) return;
+    if (files <= 1)
+        return;
     logGray("UploadThread uploading several files at once.");
     const float step = 100.0f / float(files);
     float low = 0.0f;
@@ -28,7 +29,8 @@ void ProgressRangeTable::split(int files)
 int ProgressRangeTable::map(int percent) const
 {
     const auto it = m_ranges.find(m_current);
-    if (it == m_ranges.end()) return percent;
+    if (it == m_ranges.end())
+        return percent;
     const auto [low, high] = it->second;
     return int(low + float(percent) * (high - low) / 100.0f);
 }

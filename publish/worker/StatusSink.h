@@ -2,6 +2,7 @@
 // Receives the status lines of a long operation (the progress dialog shows
 // them and the activity log keeps them).
 #include <QString>
+
 #include <functional>
 
 namespace razo {

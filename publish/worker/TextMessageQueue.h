@@ -2,6 +2,7 @@
 // Loader texts on their way from the worker to the user-interface thread.
 // One lock guards every access; it is never held across a report.
 #include <QStringList>
+
 #include <mutex>
 
 namespace razo {

@@ -19,7 +19,8 @@ void ThreadMessageChannel::send(const ThreadMessage& message)
     // run() returns. On the receiving thread run() calls at once, closed or
     // not, hence the first look.
     const bool handled = !isClosed() && m_calls.run([this, &message] { m_receiver.onThreadMessage(message); });
-    if (!handled && message.cancel) *message.cancel = 1;
+    if (!handled && message.cancel)
+        *message.cancel = 1;
 }
 
 } // namespace razo

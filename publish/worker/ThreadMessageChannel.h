@@ -6,10 +6,10 @@
 // at once. The receiving thread never waits for a worker: while a worker
 // waits here the receiver's event loop keeps running. The hand-over is the
 // call queue's: a report is a call of the receiver run on its thread.
-#include <QObject>
-
 #include "platform/ThreadCallQueue.h"
 #include "publish/worker/ThreadMessage.h"
+
+#include <QObject>
 
 namespace razo {
 

@@ -24,7 +24,8 @@ void ThreadMessageHandler::onThreadMessage(const ThreadMessage& message)
         break;
     case ID_THREAD_END:
         m_operation.setBusy(false);
-        if (m_progress.shouldClose()) m_progress.hide();
+        if (m_progress.shouldClose())
+            m_progress.hide();
         m_progress.setFinished();
         m_progress.clearCancel();
         m_progress.setProgress(0);
@@ -46,17 +47,16 @@ void ThreadMessageHandler::onThreadMessage(const ThreadMessage& message)
         break;
     case ID_THREAD_CANCEL:
         m_operation.setBusy(true);
-        if (message.cancel) *message.cancel = m_progress.cancelFlag() ? 1 : 0;
+        if (message.cancel)
+            *message.cancel = m_progress.cancelFlag() ? 1 : 0;
         break;
     case ID_THREAD_ERROR:
         m_progress.setKeepOpen(true);
-        if (message.progress != 0) m_progress.setErrorCode(message.progress);
+        if (message.progress != 0)
+            m_progress.setErrorCode(message.progress);
         break;
-    case ID_THREAD_STATUS:
-        m_progress.addStatusLine(message.text);
-        break;
-    default:
-        break;
+    case ID_THREAD_STATUS: m_progress.addStatusLine(message.text); break;
+    default: break;
     }
     logGray("OnThreadMessage exit");
 }

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+
 #include <system_error>
 
 namespace razo {
@@ -15,7 +16,8 @@ WorkerSession::~WorkerSession() { close(); }
 
 bool WorkerSession::start(std::function<void()> body)
 {
-    if (m_running || m_channel.isClosed()) return false;
+    if (m_running || m_channel.isClosed())
+        return false;
     // The last worker has sent its end report: its thread only returns.
     join();
     {
@@ -28,7 +30,8 @@ bool WorkerSession::start(std::function<void()> body)
     } catch (const std::system_error&) {
         m_worker = std::thread();
     }
-    if (!m_worker.joinable()) m_running = false;
+    if (!m_worker.joinable())
+        m_running = false;
     return m_running;
 }
 
@@ -57,7 +60,8 @@ bool WorkerSession::waitForIdle(int timeoutMs)
         }
         loop.exec();
     }
-    if (m_running) return false;
+    if (m_running)
+        return false;
     join();
     return true;
 }
@@ -77,11 +81,10 @@ void WorkerSession::onThreadMessage(const ThreadMessage& message)
     case ID_THREAD_CANCEL:
         // The one answer every worker of this session gets, whatever the
         // receiver made of the question.
-        if (message.cancel) *message.cancel = stopRequested() ? 1 : 0;
+        if (message.cancel)
+            *message.cancel = stopRequested() ? 1 : 0;
         break;
-    case ID_THREAD_START:
-        emit started();
-        break;
+    case ID_THREAD_START: emit started(); break;
     case ID_THREAD_END: {
         // Told once the worker has been let go, so that whoever starts the
         // next run from here joins a thread that only returns.
@@ -95,14 +98,14 @@ void WorkerSession::onThreadMessage(const ThreadMessage& message)
             Qt::QueuedConnection);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void WorkerSession::join()
 {
-    if (m_worker.joinable()) m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 } // namespace razo

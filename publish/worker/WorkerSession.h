@@ -10,14 +10,15 @@
 //
 // A worker's end report is the last thing it sends: once it has been
 // handled the worker counts as ended and its thread only returns.
+#include "publish/worker/ThreadMessage.h"
+#include "publish/worker/ThreadMessageChannel.h"
+
 #include <QObject>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
-
-#include "publish/worker/ThreadMessage.h"
-#include "publish/worker/ThreadMessageChannel.h"
 
 namespace razo {
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,9 +70,14 @@ TEST_F(CliTest, HelpAndUsageErrors)
         EXPECT_EQ(0, r.exitCode) << command;
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: razoziraz-cli %1").arg(command))) << r.out.toStdString();
     }
-    const QList<QStringList> bad = {{}, {"frobnicate"}, {"config"}, {"config", "show"},
-                                    {"config", "edit", project()}, {"config", "show", project(), "extra"},
-                                    {"settings"}, {"settings", "reset"}};
+    const QList<QStringList> bad = {{},
+                                    {"frobnicate"},
+                                    {"config"},
+                                    {"config", "show"},
+                                    {"config", "edit", project()},
+                                    {"config", "show", project(), "extra"},
+                                    {"settings"},
+                                    {"settings", "reset"}};
     for (const QStringList& args : bad) {
         const CliRun r = run(args);
         EXPECT_EQ(2, r.exitCode) << args.join(' ').toStdString();
@@ -128,8 +132,8 @@ TEST_F(CliTest, ConfigKeepsBytesOfAnyCodePage)
 
 TEST_F(CliTest, ConfigSetRejectsBadArgumentsBeforeWriting)
 {
-    const QList<QStringList> bad = {{"IP"}, {"=1"}, {"NOKEY=1"}, {"LCD=maybe"}, {"PARITY=MARK"},
-                                    {"IP=1.2.3.4", "DEBUG=1"}, {"USER=a\nDEBUG:NO"}};
+    const QList<QStringList> bad = {
+        {"IP"}, {"=1"}, {"NOKEY=1"}, {"LCD=maybe"}, {"PARITY=MARK"}, {"IP=1.2.3.4", "DEBUG=1"}, {"USER=a\nDEBUG:NO"}};
     for (const QStringList& pairs : bad) {
         const CliRun r = run(QStringList({"config", "set", project()}) + pairs);
         EXPECT_EQ(2, r.exitCode) << pairs.join(' ').toStdString();

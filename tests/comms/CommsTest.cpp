@@ -1,17 +1,16 @@
 // CComms on real pseudo-terminals: the test holds the master side.
 #include "comms/CComms.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <asm/termbits.h>
-#include <memory>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -68,7 +67,7 @@ struct PtyPort {
         int pending = 0;
         auto start = Clock::now();
         while (ioctl(fd, FIONREAD, &pending) == 0 && pending < count && msSince(start) < 2000) {
-            pollfd p {fd, POLLIN, 0};
+            pollfd p{fd, POLLIN, 0};
             poll(&p, 1, 10);
         }
         close(fd);
@@ -89,10 +88,7 @@ struct PtyPort {
     }
 };
 
-comm_settings settingsFor(int com, int baud = 115200)
-{
-    return comm_settings {com - 1, baud, 8, 0, 0, 0, 0};
-}
+comm_settings settingsFor(int com, int baud = 115200) { return comm_settings{com - 1, baud, 8, 0, 0, 0, 0}; }
 
 TEST(Comms, OpensEnvironmentPortAndNamesIt)
 {
@@ -107,7 +103,7 @@ TEST(Comms, OpensEnvironmentPortAndNamesIt)
     int n = CComms::ListCommPorts(numbers, 256);
     EXPECT_NE(std::find(numbers, numbers + n, 7), numbers + n);
 
-    comm_settings back {};
+    comm_settings back{};
     EXPECT_EQ(port.GetCommPort(&back), 0);
     EXPECT_EQ(back.baud, 115200);
 
@@ -189,7 +185,7 @@ TEST(Comms, WritesArriveAndPurgeDiscardsPendingInput)
     EXPECT_EQ(port.Write(block, 4), 0);
     EXPECT_EQ(port.Write(static_cast<unsigned char>(0x3F)), 0);
     EXPECT_EQ(port.WritePaced(0x55), 0);
-    EXPECT_EQ(pty.receive(6), (std::vector<unsigned char> {0xA5, 0x00, 0x0D, 0x0A, 0x3F, 0x55}));
+    EXPECT_EQ(pty.receive(6), (std::vector<unsigned char>{0xA5, 0x00, 0x0D, 0x0A, 0x3F, 0x55}));
 
     pty.send({7, 7, 7});
     ASSERT_TRUE(pty.waitForPendingInput(3));
@@ -290,7 +286,7 @@ struct Child {
             const std::string line = body() + "\n";
             if (write(up[1], line.data(), line.size()) < 0)
                 _exit(1);
-            pollfd p {down[0], POLLIN, 0};
+            pollfd p{down[0], POLLIN, 0};
             poll(&p, 1, 10000);
             _exit(0);
         }
@@ -304,7 +300,7 @@ struct Child {
     {
         std::string text;
         char c = 0;
-        pollfd p {report, POLLIN, 0};
+        pollfd p{report, POLLIN, 0};
         while (poll(&p, 1, 5000) == 1 && read(report, &c, 1) == 1 && c != '\n')
             text += c;
         return text;

@@ -1,18 +1,18 @@
-#include <gtest/gtest.h>
+#include "config/WebServerConfig.h"
+#include "platform/FileAttributes.h"
+#include "platform/ScriptedMessageBox.h"
+#include "tests/platform/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
+
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include "tests/platform/TempFolder.h"
-#include "config/WebServerConfig.h"
-#include "platform/FileAttributes.h"
-#include "platform/ScriptedMessageBox.h"
 
 using namespace razo;
 
@@ -145,7 +145,9 @@ TEST(ConfigFiles, ReadingRules)
         // The board folds a-z only: a long s, a Kelvin sign or a dotless i
         // that Unicode folds to a letter is no letter of a key or value.
         {"keys match letters A-Z only", "config.txt",
-         "\xC5\xBFLIDE:77\n\xE2\x84\xAA" "EY4X4:YES\nLCD:YE\xC5\xBF\nDEBUG:yes\nPARITY:\xC4\xB1" "DD\n",
+         "\xC5\xBFLIDE:77\n\xE2\x84\xAA"
+         "EY4X4:YES\nLCD:YE\xC5\xBF\nDEBUG:yes\nPARITY:\xC4\xB1"
+         "DD\n",
          [](auto& c) { return c.slide.isEmpty() && !c.key4x4 && !c.lcd && c.debug && c.parity == Parity::Unchosen; }},
         {"parity letters in either case", "config.txt", "PARITY:eVeN\n",
          [](auto& c) { return c.parity == Parity::Even; }},

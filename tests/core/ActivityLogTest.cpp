@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "core/ActivityLog.h"
+
+#include "core/AppSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <atomic>
-#include <thread>
 
-#include "core/ActivityLog.h"
-#include "core/AppSettings.h"
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace razo;
 
@@ -164,7 +165,8 @@ TEST_F(ActivityLogTest, SwitchChangedWhileAWorkerLogs)
     for (int flip = 0; !done; ++flip)
         appSettings().enableLogging = flip % 2;
     worker.join();
-    const QRegularExpression pattern(QStringLiteral("^<font color=\"gray\">%1worker \\d+</font></br>\r\n$").arg(kStamp));
+    const QRegularExpression pattern(
+        QStringLiteral("^<font color=\"gray\">%1worker \\d+</font></br>\r\n$").arg(kStamp));
     const QStringList l = lines();
     EXPECT_LE(l.size(), 400);
     for (const QString& line : l)

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <sys/stat.h>
-
 #include "core/AppSettings.h"
 #include "core/RecentProjects.h"
 #include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace razo;
 
@@ -32,10 +32,7 @@ protected:
         SettingsStore s;
         s.writeString(section, key, value);
     }
-    QString stored(const char* section, const char* key)
-    {
-        return SettingsStore().readString(section, key);
-    }
+    QString stored(const char* section, const char* key) { return SettingsStore().readString(section, key); }
     static QStringList recent()
     {
         QStringList list;
@@ -47,7 +44,8 @@ protected:
     {
         QStringList values;
         for (int i = 1; i <= 10; ++i)
-            values << stored("Settings\\MRU", QStringLiteral("ProjectPath%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+            values << stored("Settings\\MRU",
+                             QStringLiteral("ProjectPath%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
         return values;
     }
 

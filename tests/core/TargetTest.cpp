@@ -1,9 +1,10 @@
 // The target's derived rules: capacity, image sizes, preformatted images.
-#include <gtest/gtest.h>
+#include "core/Target.h"
 
 #include "core/BoardDrives.h"
-#include "core/Target.h"
 #include "core/TargetSelectors.h"
+
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -15,11 +16,11 @@ TEST(Target, CapacityByBoardDriveAndDiskSize)
         int diskSize;
         quint32 kb;
     } rows[] = {
-        {Board::Arm, Drive::DataFlash, 0, 1024},   {Board::Arm, Drive::DataFlash, 512, 512},
+        {Board::Arm, Drive::DataFlash, 0, 1024},    {Board::Arm, Drive::DataFlash, 512, 512},
         {Board::Arm, Drive::DataFlash, 2048, 1024}, {Board::Arm, Drive::Mmc, 0, 32768},
-        {Board::Arm, Drive::Mmc, 32772, 32768},    {Board::Arm, Drive::Mmc, 4096, 4096},
-        {Board::Mcs51, Drive::Eeprom, 0, 512},     {Board::Mcs51, Drive::Eeprom, 32772, 512},
-        {Board::Mcs51, Drive::Ram, 64, 512},       {Board::Mcs51, Drive::Flash, 0, 512},
+        {Board::Arm, Drive::Mmc, 32772, 32768},     {Board::Arm, Drive::Mmc, 4096, 4096},
+        {Board::Mcs51, Drive::Eeprom, 0, 512},      {Board::Mcs51, Drive::Eeprom, 32772, 512},
+        {Board::Mcs51, Drive::Ram, 64, 512},        {Board::Mcs51, Drive::Flash, 0, 512},
         {Board::Mcs51, Drive::Mmc, 64, 32768},
     };
     for (const auto& row : rows) {
@@ -60,10 +61,10 @@ TEST(Target, PreformattedImageNames)
     const struct {
         qint64 bytes;
         const char* name;
-    } rows[] = {{65536, "disk_64K.bin"},       {131072, "disk_128K.bin"},    {262144, "disk_256K.bin"},
-                {524288, "disk_512K.bin"},     {1048576, "disk_1M.bin"},     {2097152, "disk_2M.bin"},
-                {4194304, "disk_4M.bin"},      {8388608, "disk_8M.bin"},     {16777216, "disk_16M.bin"},
-                {33554432, "disk_32M.bin"},    {32768, "disk_1M.bin"},       {3 * 1048576, "disk_1M.bin"}};
+    } rows[] = {{65536, "disk_64K.bin"},    {131072, "disk_128K.bin"}, {262144, "disk_256K.bin"},
+                {524288, "disk_512K.bin"},  {1048576, "disk_1M.bin"},  {2097152, "disk_2M.bin"},
+                {4194304, "disk_4M.bin"},   {8388608, "disk_8M.bin"},  {16777216, "disk_16M.bin"},
+                {33554432, "disk_32M.bin"}, {32768, "disk_1M.bin"},    {3 * 1048576, "disk_1M.bin"}};
     for (const auto& row : rows)
         EXPECT_EQ(preformattedImageName(row.bytes), QString::fromLatin1(row.name)) << row.bytes;
 }

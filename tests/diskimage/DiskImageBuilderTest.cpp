@@ -1,23 +1,24 @@
 // The whole build: mount, format, copy, unmount, with the real programs and
 // with stand-ins that fail in the ways the builder must handle.
-#include <gtest/gtest.h>
+#include "publish/diskimage/DiskImageBuilder.h"
+
+#include "DiskTestSupport.h"
+#include "core/Target.h"
+#include "drives/VirtualDrives.h"
+#include "platform/FileAttributes.h"
+#include "platform/ScriptedMessageBox.h"
+#include "publish/diskimage/DriveFormatter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <atomic>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
-
-#include "DiskTestSupport.h"
-#include "platform/FileAttributes.h"
-#include "platform/ScriptedMessageBox.h"
-#include "publish/diskimage/DiskImageBuilder.h"
-#include "publish/diskimage/DriveFormatter.h"
-#include "core/Target.h"
-#include "drives/VirtualDrives.h"
+#include <vector>
 
 using namespace razo;
 using namespace razo::test;
@@ -31,8 +32,8 @@ protected:
 
     bool build(const QStringList& items, qint64 size)
     {
-        DiskImageBuilder builder(items, box, [this](const QString& line) { lines.append(line); },
-                                 programFolder(), size);
+        DiskImageBuilder builder(
+            items, box, [this](const QString& line) { lines.append(line); }, programFolder(), size);
         if (!tools.filedisk.isEmpty())
             builder.setTools(tools);
         return builder.build(image);
@@ -41,13 +42,11 @@ protected:
     // A stand-in that records its arguments in calls.txt and then runs `program`.
     QString recording(const QString& name, const QString& program)
     {
-        return scratch.script(name, QStringLiteral("echo \"%1 $*\" >> '%2'\nexec '%3' \"$@\"")
-                                        .arg(name, scratch.at("calls.txt"), program));
+        return scratch.script(
+            name,
+            QStringLiteral("echo \"%1 $*\" >> '%2'\nexec '%3' \"$@\"").arg(name, scratch.at("calls.txt"), program));
     }
-    QStringList calls() const
-    {
-        return QString::fromUtf8(scratch.read("calls.txt")).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList calls() const { return QString::fromUtf8(scratch.read("calls.txt")).split(u'\n', Qt::SkipEmptyParts); }
 
     Scratch scratch;
     QString image = scratch.at("DiskImage/image.bin");
@@ -98,10 +97,14 @@ TEST_F(BuildImage, HoldsEverySelectedItemWithItsTreeAndHiddenFiles)
     QByteArray report;
     EXPECT_TRUE(fsckClean(image, &report)) << report.constData();
     const std::pair<const char*, QByteArray> files[] = {
-        {"index.htm", "<html>home</html>"}, {"LOGO.GIF", pattern(20000, 1)},
-        {"config.txt", "IP:192.168.0.10\n"}, {"empty.txt", ""},
-        {"img/a.gif", pattern(3000, 2)},     {"img/deep/b.htm", pattern(700, 3)},
-        {"img/.hidden.dat", "x"},            {"img/deep/secret.txt", "s"},
+        {"index.htm", "<html>home</html>"},
+        {"LOGO.GIF", pattern(20000, 1)},
+        {"config.txt", "IP:192.168.0.10\n"},
+        {"empty.txt", ""},
+        {"img/a.gif", pattern(3000, 2)},
+        {"img/deep/b.htm", pattern(700, 3)},
+        {"img/.hidden.dat", "x"},
+        {"img/deep/secret.txt", "s"},
         {"boot.sys", "b"},
     };
     for (const auto& [path, data] : files)
@@ -142,11 +145,13 @@ TEST_F(BuildImage, CopyFailuresNameWhatHappened)
         QStringList items;
         QString message;
     } cases[] = {
-        {"missing item", {project.at("one.htm"), project.at("gone.htm")},
+        {"missing item",
+         {project.at("one.htm"), project.at("gone.htm")},
          "Copy failed. The system cannot find the path specified."},
         {"names equal but for case", {project.at("site")}, "Copy failed. Error No. 17"},
         {"same name twice", {project.at("one.htm"), project.at("one.htm")}, "Copy failed. Error No. 17"},
-        {"device inside a folder", {project.at("tree")},
+        {"device inside a folder",
+         {project.at("tree")},
          "Copy failed. Error No. 22\n" + project.at("tree/zero.bin") + " is a device, not a regular file."},
     };
     for (const auto& c : cases) {
@@ -254,8 +259,8 @@ TEST_F(BuildImage, FormatterThatCannotStartIsNamedAndTheDriveDetached)
     Scratch project;
     EXPECT_FALSE(build({project.write("a.htm", "a")}, 32768));
     ASSERT_EQ(box.count(), 2);
-    EXPECT_EQ(box.asked()[0].text, "Error creating process.\nNo such file or directory\nCommand line : \"" + missing +
-                                       " /FS:FAT Z:\"");
+    EXPECT_EQ(box.asked()[0].text,
+              "Error creating process.\nNo such file or directory\nCommand line : \"" + missing + " /FS:FAT Z:\"");
     EXPECT_EQ(box.asked()[1].text, "Format failed!");
     EXPECT_TRUE(calls().last().startsWith("filedisk /umount"));
     EXPECT_TRUE(vdrive::lettersInTable().empty());
@@ -283,13 +288,12 @@ TEST(FormatVirtualDrive, NoPipesNamesTheReason)
 TEST_F(BuildImage, UnmountIsRetriedWithStatusLines)
 {
     // Refuses the first two unmounts, as a drive still in use would.
-    const QString filedisk = scratch.script(
-        "filedisk", QStringLiteral("if [ \"$1\" = /umount ]; then\n"
-                                   "  echo x >> '%1'\n"
-                                   "  [ $(wc -l < '%1') -le 2 ] && exit 5\n"
-                                   "fi\n"
-                                   "exec '%2' \"$@\"")
-                        .arg(scratch.at("tries.txt"), filediskPath()));
+    const QString filedisk = scratch.script("filedisk", QStringLiteral("if [ \"$1\" = /umount ]; then\n"
+                                                                       "  echo x >> '%1'\n"
+                                                                       "  [ $(wc -l < '%1') -le 2 ] && exit 5\n"
+                                                                       "fi\n"
+                                                                       "exec '%2' \"$@\"")
+                                                            .arg(scratch.at("tries.txt"), filediskPath()));
     tools = {filedisk, formatterPath()};
     Scratch project;
     ASSERT_TRUE(build({project.write("a.htm", "a")}, 32768)) << box.lastText().toStdString();
@@ -315,16 +319,21 @@ TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
         QStringList extraLines;
     } cases[] = {
         {"killed", killed, noExitCode, {noExitCode}},
-        {"hung", hung, "filedisk.exe failed. Process terminated.(" + hung + " /mount %1 \"" + image + "\" 32768 Z:)",
+        {"hung",
+         hung,
+         "filedisk.exe failed. Process terminated.(" + hung + " /mount %1 \"" + image + "\" 32768 Z:)",
          {"filedisk.exe failed. Process terminated.(" + hung + " /mount %1 \"" + image + "\" 32768 Z:)"}},
-        {"exit code", failing,
-         "Error executing filedisk.exe. Exit code is 3.\nCommand line is : " + failing + " /mount %1 \"" +
-             image + "\" 32768 Z:\n\nThis error may occur if driver {WinDir}\\System32\\drivers\\filedisk.sys "
-                     "cannot be loaded,\nor if you did not restart your computer after installation",
+        {"exit code",
+         failing,
+         "Error executing filedisk.exe. Exit code is 3.\nCommand line is : " + failing + " /mount %1 \"" + image +
+             "\" 32768 Z:\n\nThis error may occur if driver {WinDir}\\System32\\drivers\\filedisk.sys "
+             "cannot be loaded,\nor if you did not restart your computer after installation",
          {}},
-        {"cannot start", missing,
+        {"cannot start",
+         missing,
          "Error creating process for filedisk.exe.\nError description : No such file or directory\n"
-         "Command line is : " + missing + " /mount %1 \"" + image + "\" 32768 Z:",
+         "Command line is : " +
+             missing + " /mount %1 \"" + image + "\" 32768 Z:",
          {}},
     };
     for (const auto& c : cases) {
@@ -332,8 +341,9 @@ TEST_F(BuildImage, MountFailuresAreShownAndNothingElseRuns)
         lines.clear();
         DeviceCounter devices;
         tools = {c.filedisk, recording("fatformat", formatterPath())};
-        DiskImageBuilder builder({scratch.write("a.htm", "a")}, box,
-                                 [this](const QString& line) { lines.append(line); }, programFolder(), 32768);
+        DiskImageBuilder builder(
+            {scratch.write("a.htm", "a")}, box, [this](const QString& line) { lines.append(line); }, programFolder(),
+            32768);
         builder.setTools(tools);
         builder.setDeviceCounter(devices);
         EXPECT_FALSE(builder.build(image)) << c.name;

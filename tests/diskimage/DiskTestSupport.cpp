@@ -1,10 +1,10 @@
 #include "DiskTestSupport.h"
 
+#include "RunTool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include "RunTool.h"
 
 namespace razo::test {
 
@@ -95,8 +95,8 @@ static int mtools(const QString& program, const QStringList& arguments, QByteArr
 QByteArray fileInImage(const QString& image, const QString& path)
 {
     QByteArray data;
-    if (mtools(QStringLiteral("mcopy"), {QStringLiteral("-n"), QStringLiteral("-i"), image,
-                                         QStringLiteral("::/") + path, QStringLiteral("-")},
+    if (mtools(QStringLiteral("mcopy"),
+               {QStringLiteral("-n"), QStringLiteral("-i"), image, QStringLiteral("::/") + path, QStringLiteral("-")},
                &data) != 0)
         return QByteArray();
     return data.isNull() ? QByteArray("") : data;
@@ -105,8 +105,7 @@ QByteArray fileInImage(const QString& image, const QString& path)
 QString attributesInImage(const QString& image, const QString& path)
 {
     QByteArray output;
-    if (mtools(QStringLiteral("mattrib"), {QStringLiteral("-i"), image, QStringLiteral("::/") + path},
-               &output) != 0)
+    if (mtools(QStringLiteral("mattrib"), {QStringLiteral("-i"), image, QStringLiteral("::/") + path}, &output) != 0)
         return QStringLiteral("?");
     const QByteArray flags = output.left(output.indexOf("::/"));
     return QString::fromLatin1(flags).remove(u' ');
@@ -115,9 +114,8 @@ QString attributesInImage(const QString& image, const QString& path)
 QStringList listImage(const QString& image)
 {
     QByteArray output;
-    mtools(QStringLiteral("mdir"), {QStringLiteral("-/"), QStringLiteral("-b"), QStringLiteral("-i"), image,
-                                    QStringLiteral("::/")},
-           &output);
+    mtools(QStringLiteral("mdir"),
+           {QStringLiteral("-/"), QStringLiteral("-b"), QStringLiteral("-i"), image, QStringLiteral("::/")}, &output);
     QStringList lines = QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.trimmed().remove(0, 3); // "::/"

@@ -5,13 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <ostream>
 
 // Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace razo::test {
 

@@ -1,10 +1,10 @@
 // The preformatted images the build puts into the program folder.
-#include <gtest/gtest.h>
+#include "DiskTestSupport.h"
+#include "core/Target.h"
 
 #include <QFileInfo>
 
-#include "DiskTestSupport.h"
-#include "core/Target.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 using namespace razo::test;

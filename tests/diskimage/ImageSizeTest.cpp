@@ -1,16 +1,15 @@
 // Image sizes, the preformatted image that fits them, the temporary image's
 // place and the answer to the formatter's question.
-#include <gtest/gtest.h>
+#include "core/Target.h"
+#include "publish/diskimage/DiskImageLocation.h"
+#include "publish/diskimage/FormatAnswer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "publish/diskimage/DiskImageLocation.h"
-#include "core/Target.h"
-#include "publish/diskimage/FormatAnswer.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,19 +56,19 @@ TEST(ImageSize, HugeSelectionDoesNotOverflow)
 TEST(PreformattedImage, NameFollowsTheSizeInKilobytes)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {65536, "disk_64K.bin"},      {131072, "disk_128K.bin"},   {262144, "disk_256K.bin"},
-        {524288, "disk_512K.bin"},    {1048576, "disk_1M.bin"},    {2097152, "disk_2M.bin"},
-        {4194304, "disk_4M.bin"},     {8388608, "disk_8M.bin"},    {16777216, "disk_16M.bin"},
-        {33554432, "disk_32M.bin"},   {32768, "disk_1M.bin"},      {67108864, "disk_1M.bin"},
+        {65536, "disk_64K.bin"},        {131072, "disk_128K.bin"}, {262144, "disk_256K.bin"},
+        {524288, "disk_512K.bin"},      {1048576, "disk_1M.bin"},  {2097152, "disk_2M.bin"},
+        {4194304, "disk_4M.bin"},       {8388608, "disk_8M.bin"},  {16777216, "disk_16M.bin"},
+        {33554432, "disk_32M.bin"},     {32768, "disk_1M.bin"},    {67108864, "disk_1M.bin"},
         {65536 + 1023, "disk_64K.bin"}, {-1, "disk_1M.bin"},
     };
     for (const auto& [size, name] : cases)
         EXPECT_EQ(preformattedImageName(size), QString::fromLatin1(name)) << size;
 
     // Format Disk on an ARM board with a DataFlash drive of 2048 KB: limited to 1 MB first.
-    EXPECT_EQ(preformattedImagePath(QStringLiteral("/opt/razo"),
-                                    imageSizeForTarget(Board::Arm, Drive::DataFlash, 2048, 0)),
-              QStringLiteral("/opt/razo/FormattedDiskImages/disk_1M.bin"));
+    EXPECT_EQ(
+        preformattedImagePath(QStringLiteral("/opt/razo"), imageSizeForTarget(Board::Arm, Drive::DataFlash, 2048, 0)),
+        QStringLiteral("/opt/razo/FormattedDiskImages/disk_1M.bin"));
 }
 
 TEST(TemporaryImage, LivesInTheUsersCacheFolder)

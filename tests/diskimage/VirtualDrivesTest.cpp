@@ -1,14 +1,6 @@
 // Virtual drives: which letters are in use, the filedisk and fatformat
 // programs on the private drive table, and filedisk's device numbers.
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <QDir>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "drives/VirtualDrives.h"
 
 #include "DiskTestSupport.h"
 #include "RunTool.h"
@@ -16,7 +8,16 @@
 #include "platform/ScriptedMessageBox.h"
 #include "publish/diskimage/DiskImageBuilder.h"
 #include "publish/diskimage/FilediskRunner.h"
-#include "drives/VirtualDrives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace razo;
 using namespace razo::test;
@@ -237,7 +238,8 @@ TEST_F(VirtualDrives, MappingsOfEndedRunsAreFreedAtTheNextSearch)
         if (letter == 'Y' || letter == 'Z')
             table += QStringLiteral("# %1: device 1\n").arg(QChar(letter));
         else
-            table += QStringLiteral("# %1: device 1 owner %2\n").arg(QChar(letter)).arg(letter == 'X' ? ::getpid() : ended);
+            table +=
+                QStringLiteral("# %1: device 1 owner %2\n").arg(QChar(letter)).arg(letter == 'X' ? ::getpid() : ended);
         table += QStringLiteral("drive %1: file=\"%2\"\n").arg(QChar(letter)).arg(link);
     }
     QFile::remove(scratch.at("Z.bin"));
@@ -332,20 +334,18 @@ TEST_F(VirtualDrives, FormatterMakesCleanVolumesOfEverySize)
          27648}, // all of it
         {64 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 1, 112 root entries, 128 sectors, media f8, FAT12",
          60416},
-        {512 * 1024,
-         "1 sectors/cluster, 1 reserved, 2 FATs of 3, 256 root entries, 1024 sectors, media f8, FAT12", 500000},
-        {1000 * 1024,
-         "1 sectors/cluster, 1 reserved, 2 FATs of 6, 496 root entries, 2000 sectors, media f8, FAT12", 1000000},
-        {1024 * 1024,
-         "1 sectors/cluster, 1 reserved, 2 FATs of 6, 512 root entries, 2048 sectors, media f8, FAT12", 1020000},
+        {512 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 3, 256 root entries, 1024 sectors, media f8, FAT12",
+         500000},
+        {1000 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 6, 496 root entries, 2000 sectors, media f8, FAT12",
+         1000000},
+        {1024 * 1024, "1 sectors/cluster, 1 reserved, 2 FATs of 6, 512 root entries, 2048 sectors, media f8, FAT12",
+         1020000},
         {8 * 1024 * 1024,
          "4 sectors/cluster, 4 reserved, 2 FATs of 12, 512 root entries, 16384 sectors, media f8, FAT12", 8300000},
         {16 * 1024 * 1024,
-         "1 sectors/cluster, 1 reserved, 2 FATs of 127, 512 root entries, 32768 sectors, media f8, FAT16",
-         16600000},
+         "1 sectors/cluster, 1 reserved, 2 FATs of 127, 512 root entries, 32768 sectors, media f8, FAT16", 16600000},
         {32 * 1024 * 1024,
-         "1 sectors/cluster, 1 reserved, 2 FATs of 254, 512 root entries, 65536 sectors, media f8, FAT16",
-         33200000},
+         "1 sectors/cluster, 1 reserved, 2 FATs of 254, 512 root entries, 65536 sectors, media f8, FAT16", 33200000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -367,8 +367,7 @@ TEST_F(VirtualDrives, FormatterMakesCleanVolumesOfEverySize)
         EXPECT_EQ(mlabel(image), "Volume label is WEB SITE");
         EXPECT_EQ(run("minfo", {"-i", image, "::"}, &output), 0) << output.constData();
 
-        const QByteArray data =
-            QByteArray("0123456789abcdef\x01\xfe").repeated(int(c.fits / 18 + 1)).left(int(c.fits));
+        const QByteArray data = QByteArray("0123456789abcdef\x01\xfe").repeated(int(c.fits / 18 + 1)).left(int(c.fits));
         const QString local = scratch.write("data.bin", data);
         ASSERT_EQ(run("mcopy", {"-i", image, local, "::/data.bin"}, &output), 0) << output.constData();
         EXPECT_EQ(fileInImage(image, "data.bin"), data);

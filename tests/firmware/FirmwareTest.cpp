@@ -3,16 +3,14 @@
 // board's flash through the loader that "Firmware Upgrade" calls.
 #include "LoaderRecorder.h"
 #include "SimBoard.h"
-
 #include "tessel/tessel.h"
 #include "varnik/varnik.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -27,10 +25,8 @@ struct FirmwareCase {
 };
 
 const FirmwareCase kFirmware[] = {
-    {"arm", "Firmware/TARVI-ARM/tarvimax.hex", true},
-    {"ram", "Firmware/TARVI-RAM/web_RAM.hex", false},
-    {"flash", "Firmware/TARVI-RAM/web_FLASH.hex", false},
-    {"mmc", "Firmware/TARVI-MMC/web_MMC.hex", false},
+    {"arm", "Firmware/TARVI-ARM/tarvimax.hex", true},     {"ram", "Firmware/TARVI-RAM/web_RAM.hex", false},
+    {"flash", "Firmware/TARVI-RAM/web_FLASH.hex", false}, {"mmc", "Firmware/TARVI-MMC/web_MMC.hex", false},
     {"i2c", "Firmware/TARVI-I2C/web_I2C.hex", false},
 };
 
@@ -53,8 +49,8 @@ std::string scratchFolder()
 std::vector<unsigned char> imageOf(const std::string& hexPath, const std::string& scratch)
 {
     const std::string binary = scratch + "/image.bin";
-    const std::string command = "srec_cat '" + hexPath + "' -intel -fill 0xFF -over '" + hexPath +
-                                "' -intel -o '" + binary + "' -binary 2>&1";
+    const std::string command = "srec_cat '" + hexPath + "' -intel -fill 0xFF -over '" + hexPath + "' -intel -o '" +
+                                binary + "' -binary 2>&1";
     if (std::system(command.c_str()) != 0)
         return {};
     return SimBoard::readFile(binary);

@@ -2,18 +2,20 @@
 // every board ends with its own result, a failing or vanishing board leaves
 // the others alone, STOP stops them all, questions are asked once, and two
 // names for one device are refused before anything is sent.
+#include "fleet/BoardFleet.h"
+
+#include "tests/publish/PublishTestSupport.h"
+#include "tests/support/SimBoard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
-#include <map>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "fleet/BoardFleet.h"
-#include "tests/publish/PublishTestSupport.h"
-#include "tests/support/SimBoard.h"
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
 
 using namespace razo;
 using test::fatFile;
@@ -31,15 +33,23 @@ struct FleetStack {
             dir.write(QStringLiteral("site/") + name, QByteArray("content of ") + name);
         workspace.loadProject(dir.at(QStringLiteral("site")));
         workspace.setSelectedNames({"a.htm", "b.htm", "c.htm"});
-        fleet = std::make_unique<BoardFleet>(FleetSetup{workspace, env.box, prompts, dir.folder("program"), {},
-                                                        Target{Board::Arm, -1, 0, Drive::DataFlash}, env.settings,
-                                                        ports, {}, nullptr});
+        fleet = std::make_unique<BoardFleet>(FleetSetup{workspace,
+                                                        env.box,
+                                                        prompts,
+                                                        dir.folder("program"),
+                                                        {},
+                                                        Target{Board::Arm, -1, 0, Drive::DataFlash},
+                                                        env.settings,
+                                                        ports,
+                                                        {},
+                                                        nullptr});
     }
 
     // Runs the command and waits for every board, within a deadline.
     bool publish()
     {
-        if (!fleet->run(FleetCommand::PublishProject)) return false;
+        if (!fleet->run(FleetCommand::PublishProject))
+            return false;
         return test::waitFor([this] { return !fleet->isRunning(); }, 120000);
     }
 
@@ -67,7 +77,8 @@ struct Boards {
     bool running() const
     {
         for (const auto& board : boards)
-            if (!board->sim->running()) return false;
+            if (!board->sim->running())
+                return false;
         return true;
     }
     const std::string& image(int i) const { return boards[size_t(i)]->image; }
@@ -120,7 +131,8 @@ TEST(BoardFleet, ASimulatorKilledMidRunLeavesTheOthersComplete)
     // As when a USB adapter is pulled: the middle board is gone after its first file.
     const pid_t pid = boards.boards[1]->sim->pid();
     QObject::connect(stack.fleet.get(), &BoardFleet::boardProgress, [pid](int board, int percent) {
-        if (board == 1 && percent >= 32) ::kill(pid, SIGKILL);
+        if (board == 1 && percent >= 32)
+            ::kill(pid, SIGKILL);
     });
     ASSERT_TRUE(stack.publish());
     EXPECT_EQ(stack.board(0).result(), FleetResult::Ok) << logOf(stack.board(0));
@@ -141,7 +153,8 @@ TEST(BoardFleet, StopStopsEveryBoardAtItsNextStep)
     stack.env.box.addAnswer(MsgAnswer::Yes);
     // The first board's first block of b.htm stops all three.
     QObject::connect(stack.fleet.get(), &BoardFleet::boardLine, [&stack](int, const QString& line) {
-        if (line == "Sent 512/3000 bytes") stack.fleet->stop();
+        if (line == "Sent 512/3000 bytes")
+            stack.fleet->stop();
     });
     ASSERT_TRUE(stack.publish());
     for (int i = 0; i < 3; ++i) {
@@ -170,7 +183,8 @@ TEST(BoardFleet, TwoNamesForOneDeviceAreRefusedBeforeAnythingIsSent)
     };
     for (const Row& row : rows) {
         FleetStack stack(row.ports);
-        EXPECT_TRUE(stack.fleet->refusal().contains(row.says)) << row.name << ": " << stack.fleet->refusal().toStdString();
+        EXPECT_TRUE(stack.fleet->refusal().contains(row.says))
+            << row.name << ": " << stack.fleet->refusal().toStdString();
         EXPECT_FALSE(stack.fleet->run(FleetCommand::PublishProject)) << row.name;
         EXPECT_EQ(stack.env.box.count(), 0) << row.name;
         EXPECT_EQ(stack.board(0).result(), FleetResult::Waiting) << row.name;
@@ -194,8 +208,8 @@ TEST(BoardFleet, The8051ImageIsBuiltOnceAndSentToEveryBoard)
     std::vector<std::unique_ptr<SimBoard>> sims;
     QList<FleetPort> ports;
     for (int i = 0; i < 2; ++i) {
-        sims.push_back(std::make_unique<SimBoard>(kFirstCom + i,
-                                                  std::vector<std::string>{"--board", "tessel2:rate=115200", "--disk-size", "64"}));
+        sims.push_back(std::make_unique<SimBoard>(
+            kFirstCom + i, std::vector<std::string>{"--board", "tessel2:rate=115200", "--disk-size", "64"}));
         ASSERT_TRUE(sims.back()->running());
         ports.append(FleetPort{kFirstCom - 1 + i, QString::fromStdString(sims.back()->device())});
     }
@@ -210,10 +224,19 @@ TEST(BoardFleet, The8051ImageIsBuiltOnceAndSentToEveryBoard)
     workspace.selectAll();
     test::ScriptedPublishPrompts prompts;
     int built = 0;
-    BoardFleet fleet(FleetSetup{workspace, env.box, prompts, QString::fromLatin1(RAZO_BIN_DIR), {},
-                                Target{Board::Mcs51, -1, 0, Drive::Ram}, env.settings, ports, {}, nullptr});
+    BoardFleet fleet(FleetSetup{workspace,
+                                env.box,
+                                prompts,
+                                QString::fromLatin1(RAZO_BIN_DIR),
+                                {},
+                                Target{Board::Mcs51, -1, 0, Drive::Ram},
+                                env.settings,
+                                ports,
+                                {},
+                                nullptr});
     QObject::connect(&fleet, &BoardFleet::boardLine, [&built](int, const QString& line) {
-        if (line == "Formatting Virtual Disk") ++built;
+        if (line == "Formatting Virtual Disk")
+            ++built;
     });
     ASSERT_TRUE(fleet.run(FleetCommand::PublishProject));
     ASSERT_TRUE(test::waitFor([&fleet] { return !fleet.isRunning(); }, 120000));

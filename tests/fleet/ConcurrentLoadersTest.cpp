@@ -4,14 +4,12 @@
 #include "HexWriter.h"
 #include "LoaderRecorder.h"
 #include "SimBoard.h"
-
 #include "varnik/varnik.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
@@ -112,8 +110,8 @@ TEST(ConcurrentLoaders, TwoFirmwareUpgradesFromDifferentHexFiles)
     // the bytes.
     auto dataA = randomBytes(0x2000, 1);
     auto dataB = randomBytes(0x1000, 2);
-    std::string hexA = hexData(0, {dataA.begin(), dataA.begin() + 0x1000}) + hexRecord(2, 0, {0x01, 0x00})
-        + hexData(0, {dataA.begin() + 0x1000, dataA.end()}) + kHexEnd;
+    std::string hexA = hexData(0, {dataA.begin(), dataA.begin() + 0x1000}) + hexRecord(2, 0, {0x01, 0x00}) +
+                       hexData(0, {dataA.begin() + 0x1000, dataA.end()}) + kHexEnd;
     std::string hexB = hexRecord(4, 0, {0x00, 0x01}) + hexData(0, dataB) + kHexEnd;
     std::string pathA = scratch.dir() + "/a.hex", pathB = scratch.dir() + "/b.hex";
     SimBoard::writeFile(pathA, {hexA.begin(), hexA.end()});
@@ -123,8 +121,8 @@ TEST(ConcurrentLoaders, TwoFirmwareUpgradesFromDifferentHexFiles)
     // Different delays, each run keeps its own (B has the most blocks).
     settingsA.interPacketDelay = 30;
     settingsB.interPacketDelay = 10;
-    LoaderRun a {[&] { return VARNIK_Download(&settingsA, pathA.c_str(), &record); }};
-    LoaderRun b {[&] { return VARNIK_Download(&settingsB, pathB.c_str(), &record); }};
+    LoaderRun a{[&] { return VARNIK_Download(&settingsA, pathA.c_str(), &record); }};
+    LoaderRun b{[&] { return VARNIK_Download(&settingsB, pathB.c_str(), &record); }};
     runBoth(a, b);
 
     ASSERT_EQ(a.result, 0) << text(a.log.texts);
@@ -140,7 +138,8 @@ TEST(ConcurrentLoaders, TwoFirmwareUpgradesFromDifferentHexFiles)
     EXPECT_EQ(std::count(a.log.texts.begin(), a.log.texts.end(), "Downloading '" + pathB + "'..."), 0);
     EXPECT_EQ(std::count(b.log.texts.begin(), b.log.texts.end(), "Downloading '" + pathB + "'..."), 1);
     EXPECT_NE(std::find(b.log.texts.begin(), b.log.texts.end(), "Success writing 4096 bytes, 00010000-00010FFF"),
-              b.log.texts.end()) << text(b.log.texts);
+              b.log.texts.end())
+        << text(b.log.texts);
 
     auto programmedA = SimBoard::readFile(flashA);
     auto programmedB = SimBoard::readFile(flashB);
@@ -150,8 +149,10 @@ TEST(ConcurrentLoaders, TwoFirmwareUpgradesFromDifferentHexFiles)
     EXPECT_TRUE(std::equal(dataB.begin(), dataB.end(), programmedB.begin() + 0x10000));
     // Below its program B's blocks are erased flash (0xFF); A never reached
     // 0x10000, so its zeros stay there.
-    EXPECT_TRUE(std::all_of(programmedB.begin() + 0x20, programmedB.begin() + 0x10000, [](unsigned char c) { return c == 0xFF; }));
-    EXPECT_TRUE(std::all_of(programmedA.begin() + 0x10000, programmedA.begin() + 0x11000, [](unsigned char c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(programmedB.begin() + 0x20, programmedB.begin() + 0x10000,
+                            [](unsigned char c) { return c == 0xFF; }));
+    EXPECT_TRUE(std::all_of(programmedA.begin() + 0x10000, programmedA.begin() + 0x11000,
+                            [](unsigned char c) { return c == 0; }));
 }
 
 TEST(ConcurrentLoaders, TwoFileSendsEndOnTheirOwnDisks)
@@ -171,8 +172,8 @@ TEST(ConcurrentLoaders, TwoFileSendsEndOnTheirOwnDisks)
     SimBoard::writeFile(sourceB, contentB);
 
     LoaderSettings settingsA = boardSettings(kComA), settingsB = boardSettings(kComB);
-    LoaderRun a {[&] { return VARNIK_HDD_DownloadToFAT(&settingsA, sourceA.c_str(), "/web/a.htm", &record); }};
-    LoaderRun b {[&] { return VARNIK_HDD_DownloadToFAT(&settingsB, sourceB.c_str(), "/b.htm", &record); }};
+    LoaderRun a{[&] { return VARNIK_HDD_DownloadToFAT(&settingsA, sourceA.c_str(), "/web/a.htm", &record); }};
+    LoaderRun b{[&] { return VARNIK_HDD_DownloadToFAT(&settingsB, sourceB.c_str(), "/b.htm", &record); }};
     runBoth(a, b);
 
     ASSERT_EQ(a.result, 0) << text(a.log.texts);

@@ -2,13 +2,14 @@
 // their port, a summary table, the exit status naming the boards that
 // failed, a vanished board, Ctrl+C, two names for one device and --port all
 // with nothing found.
-#include <QDir>
-#include <csignal>
-#include <gtest/gtest.h>
-
 #include "tests/publish/BoardCliFixture.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
 
 using razo::test::fatFile;
 
@@ -47,11 +48,13 @@ protected:
         process->waitForFinished(2000);
         QProcessEnvironment env = process->processEnvironment();
         for (const QString& name : env.keys())
-            if (name.startsWith("RAZOZIRAZ_COM")) env.remove(name);
+            if (name.startsWith("RAZOZIRAZ_COM"))
+                env.remove(name);
         for (size_t i = 0; i < m_boards.size(); ++i)
             env.insert(QStringLiteral("RAZOZIRAZ_COM%1").arg(kFirstCom + int(i)),
                        QString::fromStdString(m_boards[i]->sim->device()));
-        for (const auto& [name, value] : m_extraEnv) env.insert(name, value);
+        for (const auto& [name, value] : m_extraEnv)
+            env.insert(name, value);
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"), args);
         process->closeWriteChannel();
@@ -76,7 +79,8 @@ protected:
     static QString row(const FleetCliRun& run, int i)
     {
         for (const QString& line : run.out.split('\n'))
-            if (line.startsWith(com(i) + " ")) return line;
+            if (line.startsWith(com(i) + " "))
+                return line;
         return {};
     }
 
@@ -92,8 +96,8 @@ TEST_F(FleetCli, OneOfThreeBoardsFailingOnItsSecondFileIsNamedAndTheOthersComple
 {
     // --port all finds the three boards (every RAZOZIRAZ_COM<n>).
     startBoards(3, {{1, {"--fault", "status:fileinfo:2+1@1"}}});
-    const FleetCliRun run = runTool({"publish", site(), "index.htm", "b.htm", "c.htm", "--board", "arm", "--port",
-                                     "all", "--yes"});
+    const FleetCliRun run = runTool(
+        {"publish", site(), "index.htm", "b.htm", "c.htm", "--board", "arm", "--port", "all", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << all(run);
     for (int i : {0, 2}) {
         EXPECT_TRUE(row(run, i).contains(" ok ")) << all(run);

@@ -1,20 +1,21 @@
 // razoziraz-cli update-files --ftp with two hosts: one FTP session per host,
 // each board named in the summary. Both names lead to the one loopback
 // server, which counts the sessions.
-#include <gtest/gtest.h>
+#include "tests/ftp/FtpProject.h"
+#include "tests/ftp/FtpServers.h"
+#include "tests/support/RunTool.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "tests/ftp/FtpProject.h"
-#include "tests/ftp/FtpServers.h"
-#include "tests/support/RunTool.h"
+#include <gtest/gtest.h>
 
 TEST(FleetFtpCli, EveryHostGetsItsOwnSession)
 {
     BoardFtpServer server;
-    if (!server.started()) GTEST_SKIP() << server.error().toStdString();
+    if (!server.started())
+        GTEST_SKIP() << server.error().toStdString();
     FtpProject project;
     project.write(QStringLiteral("index.htm"), "<html>both");
 
@@ -25,9 +26,9 @@ TEST(FleetFtpCli, EveryHostGetsItsOwnSession)
     const razo::test::ToolRun run = razo::test::runTool(
         QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"),
         {QStringLiteral("update-files"), project.path(), QStringLiteral("index.htm"), QStringLiteral("--ftp"),
-         QStringLiteral("--board"), QStringLiteral("arm"), QStringLiteral("--host"), QStringLiteral("127.0.0.1,localhost"),
-         QStringLiteral("--ftp-port"), QString::number(server.port()), QStringLiteral("--login"),
-         QString::fromLatin1(BoardFtpServer::kUser), QStringLiteral("--password"),
+         QStringLiteral("--board"), QStringLiteral("arm"), QStringLiteral("--host"),
+         QStringLiteral("127.0.0.1,localhost"), QStringLiteral("--ftp-port"), QString::number(server.port()),
+         QStringLiteral("--login"), QString::fromLatin1(BoardFtpServer::kUser), QStringLiteral("--password"),
          QString::fromLatin1(BoardFtpServer::kPassword)},
         options);
     const std::string all = (run.output + "\n---\n" + run.error).toStdString();

@@ -1,14 +1,16 @@
 // The "Publish to Several Boards" dialog's state without widgets, against
 // simulated boards: the checked ports run, the unchecked one is left alone,
 // every row ends with its state, progress, last line, result and log.
-#include <QCoreApplication>
-#include <gtest/gtest.h>
+#include "fleet/SeveralBoardsModel.h"
 
 #include "core/ActivityLog.h"
 #include "core/AppSettings.h"
-#include "fleet/SeveralBoardsModel.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
 
 using namespace razo;
 using test::fatFile;
@@ -31,7 +33,8 @@ TEST(SeveralBoardsModel, RunsTheCheckedPortsAndLeavesTheOthersAlone)
     test::Environment env;
     test::Scratch dir;
     dir.folder("site");
-    for (const char* name : {"a.htm", "b.htm"}) dir.write(QStringLiteral("site/") + name, QByteArray("content of ") + name);
+    for (const char* name : {"a.htm", "b.htm"})
+        dir.write(QStringLiteral("site/") + name, QByteArray("content of ") + name);
     ProjectWorkspace workspace;
     workspace.loadProject(dir.at("site"));
     workspace.selectAll();
@@ -40,7 +43,8 @@ TEST(SeveralBoardsModel, RunsTheCheckedPortsAndLeavesTheOthersAlone)
     model.setTarget(Target{Board::Arm, 0, 0, Drive::DataFlash});
     model.setSettings(env.settings);
 
-    for (const SeveralBoardsRow& row : model.rows()) EXPECT_TRUE(row.checked);
+    for (const SeveralBoardsRow& row : model.rows())
+        EXPECT_TRUE(row.checked);
     EXPECT_EQ(model.commands().size(), 4);
     model.setChecked(1, false);
     env.box.addAnswer(MsgAnswer::Yes); // go on without the configuration files, once for both

@@ -1,14 +1,14 @@
 // razoziraz-cli's FTP forms: publish --method ftp and update-files --ftp
 // against the board-like server, with their exit status.
-#include <gtest/gtest.h>
+#include "tests/ftp/FtpProject.h"
+#include "tests/ftp/FtpServers.h"
+#include "tests/support/RunTool.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "tests/ftp/FtpProject.h"
-#include "tests/ftp/FtpServers.h"
-#include "tests/support/RunTool.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,9 +29,11 @@ CliRun runCli(const QStringList& args)
 
 QStringList serverOptions(const BoardFtpServer& server, const char* password)
 {
-    return {QStringLiteral("--board"), QStringLiteral("arm"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-            QStringLiteral("--ftp-port"), QString::number(server.port()), QStringLiteral("--login"),
-            QString::fromLatin1(BoardFtpServer::kUser), QStringLiteral("--password"), QString::fromLatin1(password)};
+    return {QStringLiteral("--board"),    QStringLiteral("arm"),
+            QStringLiteral("--host"),     QStringLiteral("127.0.0.1"),
+            QStringLiteral("--ftp-port"), QString::number(server.port()),
+            QStringLiteral("--login"),    QString::fromLatin1(BoardFtpServer::kUser),
+            QStringLiteral("--password"), QString::fromLatin1(password)};
 }
 
 } // namespace
@@ -39,16 +41,17 @@ QStringList serverOptions(const BoardFtpServer& server, const char* password)
 TEST(FtpCli, PublishAndUpdateFilesWithFtp)
 {
     BoardFtpServer server;
-    if (!server.started()) GTEST_SKIP() << server.error().toStdString();
+    if (!server.started())
+        GTEST_SKIP() << server.error().toStdString();
     server.writeRootFile(QStringLiteral("old.txt"), "old");
     FtpProject project;
     for (const char* name : {"config.txt", "config1.txt", "password.txt", "config_ftp.txt"})
         project.write(QString::fromLatin1(name), "x\n");
     project.write(QStringLiteral("index.htm"), "<html>");
 
-    const CliRun published = runCli(QStringList{QStringLiteral("publish"), project.path(), QStringLiteral("--method"),
-                                                QStringLiteral("ftp")}
-                                    + serverOptions(server, BoardFtpServer::kPassword));
+    const CliRun published = runCli(
+        QStringList{QStringLiteral("publish"), project.path(), QStringLiteral("--method"), QStringLiteral("ftp")} +
+        serverOptions(server, BoardFtpServer::kPassword));
     EXPECT_EQ(published.exitCode, 0) << published.errors.toStdString();
     EXPECT_TRUE(published.errors.contains(QStringLiteral("Copying file [index.htm]: OK")));
     EXPECT_FALSE(QFileInfo::exists(server.rootFile(QStringLiteral("old.txt"))));
@@ -56,16 +59,16 @@ TEST(FtpCli, PublishAndUpdateFilesWithFtp)
 
     project.write(QStringLiteral("index.htm"), "<html>new");
     const CliRun refused = runCli(QStringList{QStringLiteral("update-files"), project.path(),
-                                              QStringLiteral("index.htm"), QStringLiteral("--ftp")}
-                                  + serverOptions(server, "wrong"));
+                                              QStringLiteral("index.htm"), QStringLiteral("--ftp")} +
+                                  serverOptions(server, "wrong"));
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral(
-        "Error Description: The request to connect and log on to an FTP server failed.")))
+    EXPECT_TRUE(refused.errors.contains(
+        QStringLiteral("Error Description: The request to connect and log on to an FTP server failed.")))
         << refused.errors.toStdString();
 
     const CliRun updated = runCli(QStringList{QStringLiteral("update-files"), project.path(),
-                                              QStringLiteral("index.htm"), QStringLiteral("--ftp")}
-                                  + serverOptions(server, BoardFtpServer::kPassword));
+                                              QStringLiteral("index.htm"), QStringLiteral("--ftp")} +
+                                  serverOptions(server, BoardFtpServer::kPassword));
     EXPECT_EQ(updated.exitCode, 0) << updated.errors.toStdString();
     QFile index(server.rootFile(QStringLiteral("index.htm")));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));

@@ -1,22 +1,22 @@
 // The two FTP commands as the window runs them: their checks and messages,
 // a run to its end with the dialog's closing steps, and STOP in the middle
 // of an upload.
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSignalSpy>
-
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "platform/ScriptedMessageBox.h"
 #include "project/ProjectWorkspace.h"
 #include "publish/FtpPublisher.h"
-#include "publish/worker/ProgressModel.h"
 #include "publish/PublishPrompts.h"
 #include "publish/PublishingStack.h"
+#include "publish/worker/ProgressModel.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpServers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -47,14 +47,17 @@ struct FtpCommandFixture {
     void open() { workspace.loadProject(project.path()); }
     void writeConfigFiles()
     {
-        for (const QString& name : kConfigFiles) project.write(name, "x\n");
+        for (const QString& name : kConfigFiles)
+            project.write(name, "x\n");
     }
     // Waits for the command's end; the worker's exit code or -100.
     int waitForEnd()
     {
-        if (!publisher.isRunning()) return -100;
+        if (!publisher.isRunning())
+            return -100;
         QSignalSpy finished(&publisher, &FtpPublisher::finished);
-        if (!waitUntil([&] { return finished.count() > 0; }, 60000)) return -100;
+        if (!waitUntil([&] { return finished.count() > 0; }, 60000))
+            return -100;
         return finished.first().first().toInt();
     }
 
@@ -66,8 +69,8 @@ struct FtpCommandFixture {
     ProgressModel progress{false, {}};
     ScriptedMessageBox box;
     NoPrompts prompts;
-    PublishingStack stack{PublishServices{workspace, target, operation, progress, box, prompts, QString(),
-                                          [this] { return settings; }}};
+    PublishingStack stack{
+        PublishServices{workspace, target, operation, progress, box, prompts, QString(), [this] { return settings; }}};
     FtpPublisher& publisher = stack.ftp;
 };
 
@@ -138,7 +141,8 @@ TEST(FtpCommands, AWorkerThatCannotBeStartedIsReported)
 TEST(FtpCommands, PublishProjectRunsToItsEndAndHidesTheDialog)
 {
     BoardFtpServer server;
-    if (!server.started()) GTEST_SKIP() << server.error().toStdString();
+    if (!server.started())
+        GTEST_SKIP() << server.error().toStdString();
     server.writeRootFile(QStringLiteral("old.txt"), "old");
     FtpCommandFixture fixture(server.port());
     fixture.writeConfigFiles();
@@ -162,7 +166,8 @@ TEST(FtpCommands, StopCutsTheUploadOffAndLeavesTheViewReadyForTheNextCommand)
     // (it still fits on the 1 MB flash disk).
     constexpr int kBigSize = 900 * 1024;
     BoardFtpServer server({QStringLiteral("--upload-limit"), QStringLiteral("50000")});
-    if (!server.started()) GTEST_SKIP() << server.error().toStdString();
+    if (!server.started())
+        GTEST_SKIP() << server.error().toStdString();
     FtpCommandFixture fixture(server.port());
     fixture.writeConfigFiles();
     fixture.project.write(QStringLiteral("a_big.bin"), QByteArray(kBigSize, 'b'));
@@ -179,8 +184,8 @@ TEST(FtpCommands, StopCutsTheUploadOffAndLeavesTheViewReadyForTheNextCommand)
 
     EXPECT_EQ(fixture.waitForEnd(), kFtpStopped);
     EXPECT_LT(QFileInfo(partial).size(), kBigSize);
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "Copying file [a_big.bin]: STOPPED. The server may keep a partly written copy of it.")));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Copying file [a_big.bin]: STOPPED. The server may keep a partly written copy of it.")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Copying file [config.txt]: OK")));
     EXPECT_EQ(lines.mid(lines.size() - 3),
               (QStringList{QStringLiteral("Publishing stopped."), QStringLiteral("Closing connection..."),

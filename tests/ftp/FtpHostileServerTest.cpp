@@ -3,7 +3,10 @@
 // for ever, truncated or stalled uploads and a refusing greeting: nothing
 // outside the login folder is touched, every run ends, and no failure is
 // reported as success.
-#include <gtest/gtest.h>
+#include "publish/worker/ThreadMessage.h"
+#include "tests/ftp/FtpProject.h"
+#include "tests/ftp/FtpRunHarness.h"
+#include "tests/ftp/FtpServers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,13 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "publish/worker/ThreadMessage.h"
-#include "tests/ftp/FtpProject.h"
-#include "tests/ftp/FtpRunHarness.h"
-#include "tests/ftp/FtpServers.h"
 
 using namespace razo;
 
@@ -28,7 +28,10 @@ QString file(const QString& name, int size = 1)
     return QStringLiteral("-rw-r--r-- 1 owner group %1 Jan  1 12:00 %2\r\n").arg(size).arg(name);
 }
 
-QString folder(const QString& name) { return QStringLiteral("drwxr-xr-x 2 owner group 0 Jan  1 12:00 %1\r\n").arg(name); }
+QString folder(const QString& name)
+{
+    return QStringLiteral("drwxr-xr-x 2 owner group 0 Jan  1 12:00 %1\r\n").arg(name);
+}
 
 QByteArray json(const QJsonObject& scenario) { return QJsonDocument(scenario).toJson(QJsonDocument::Compact); }
 
@@ -38,7 +41,8 @@ bool inOrder(const QStringList& lines, const QStringList& wanted)
     qsizetype at = 0;
     for (const QString& line : wanted) {
         at = lines.indexOf(line, at);
-        if (at < 0) return false;
+        if (at < 0)
+            return false;
         ++at;
     }
     return true;
@@ -47,7 +51,8 @@ bool inOrder(const QStringList& lines, const QStringList& wanted)
 constexpr char kUser[] = "admin";
 constexpr char kPassword[] = "secret";
 
-const QString kConnectFailed = QStringLiteral("Failed to connect to FTP Server (127.0.0.1:%PORT%)\r\nError Description: ");
+const QString kConnectFailed = QStringLiteral(
+    "Failed to connect to FTP Server (127.0.0.1:%PORT%)\r\nError Description: ");
 
 struct HostileCase {
     const char* name;
@@ -78,20 +83,17 @@ QString nestedPath(int depth) { return QStringLiteral("\\d").repeated(depth); }
 
 const HostileCase kCases[] = {
     {.name = "NamesThatClimbOutAreRefusedAndTheRestCleared",
-     .scenario = {{"listings", QJsonObject{{"", file("../victim.txt") + file("../../outside/victim2.txt")
-                                                    + file("sub/../../victim3.txt") + file("..\\victim.txt")
-                                                    + folder(".") + folder("..") + file("old.txt") + folder("sub")},
+     .scenario = {{"listings", QJsonObject{{"", file("../victim.txt") + file("../../outside/victim2.txt") +
+                                                    file("sub/../../victim3.txt") + file("..\\victim.txt") +
+                                                    folder(".") + folder("..") + file("old.txt") + folder("sub")},
                                            {"sub", file("x.txt") + file("../y.txt") + folder("../up")}}}},
-     .lines = {"Erasing drive...",
-               "Listed name [../victim.txt] in [\\] refused: it is not a plain name.",
+     .lines = {"Erasing drive...", "Listed name [../victim.txt] in [\\] refused: it is not a plain name.",
                "Listed name [../../outside/victim2.txt] in [\\] refused: it is not a plain name.",
                "Listed name [sub/../../victim3.txt] in [\\] refused: it is not a plain name.",
-               "Listed name [..\\victim.txt] in [\\] refused: it is not a plain name.",
-               "Removing file [\\old.txt]: OK",
+               "Listed name [..\\victim.txt] in [\\] refused: it is not a plain name.", "Removing file [\\old.txt]: OK",
                "Removing file [\\sub\\x.txt]: OK",
                "Listed name [../y.txt] in [\\sub\\] refused: it is not a plain name.",
-               "Listed name [../up] in [\\sub\\] refused: it is not a plain name.",
-               "Remove directory [\\sub]: OK",
+               "Listed name [../up] in [\\sub\\] refused: it is not a plain name.", "Remove directory [\\sub]: OK",
                "Copying file [index.htm]: OK"},
      .absentLines = {"Listed name [.]", "Listed name [..]"},
      .forbiddenCommands = {R"(^(DELE|RMD) .*(\.\.|\\))"}},
@@ -140,16 +142,16 @@ const HostileCase kCases[] = {
     {.name = "ALineBreakInTheLoginIsRefusedBeforeConnecting",
      .scenario = {},
      .login = "admin\r\nDELE injected1",
-     .lines = {kConnectFailed
-               + "The request to connect and log on to an FTP server could not be completed because the supplied "
-                 "user name is incorrect."},
+     .lines = {kConnectFailed +
+               "The request to connect and log on to an FTP server could not be completed because the supplied "
+               "user name is incorrect."},
      .forbiddenCommands = {"^CONNECT$"}},
     {.name = "AControlCharacterInThePasswordIsRefusedBeforeConnecting",
      .scenario = {},
      .password = "secret\nDELE injected1",
-     .lines = {kConnectFailed
-               + "The request to connect and log on to an FTP server could not be completed because the supplied "
-                 "password is incorrect."},
+     .lines = {kConnectFailed +
+               "The request to connect and log on to an FTP server could not be completed because the supplied "
+               "password is incorrect."},
      .forbiddenCommands = {"^CONNECT$"}},
 };
 
@@ -161,7 +163,8 @@ TEST_P(HostileServer, TouchesNothingOutsideAndReportsTheFailure)
 {
     const HostileCase& test = GetParam();
     ScriptedFtpServer server(json(test.scenario));
-    if (!server.started()) GTEST_SKIP() << "FTP server: " << server.error().toStdString();
+    if (!server.started())
+        GTEST_SKIP() << "FTP server: " << server.error().toStdString();
     FtpProject project;
     project.write(QStringLiteral("index.htm"), QByteArray(1000, 'i'));
 
@@ -178,7 +181,8 @@ TEST_P(HostileServer, TouchesNothingOutsideAndReportsTheFailure)
     wanted.replaceInStrings(QStringLiteral("%PORT%"), QString::number(server.port()));
     EXPECT_TRUE(inOrder(harness.lines, wanted)) << dump.toStdString();
     for (const QString& prefix : test.absentLines)
-        for (const QString& line : harness.lines) EXPECT_FALSE(line.startsWith(prefix)) << line.toStdString();
+        for (const QString& line : harness.lines)
+            EXPECT_FALSE(line.startsWith(prefix)) << line.toStdString();
     const QStringList commands = server.events();
     for (const QString& pattern : test.forbiddenCommands) {
         const QRegularExpression forbidden(pattern);
@@ -201,7 +205,8 @@ TEST(StopOnASilentServer, EndsTheRunWithoutWaitingForTheServer)
     for (const int size : {1000, 16 * 1024 * 1024}) {
         SCOPED_TRACE(size);
         ScriptedFtpServer server(json({{"stor", "stall"}, {"quit", "silent"}}));
-        if (!server.started()) GTEST_SKIP() << "FTP server: " << server.error().toStdString();
+        if (!server.started())
+            GTEST_SKIP() << "FTP server: " << server.error().toStdString();
         FtpProject project;
         project.write(QStringLiteral("big.bin"), QByteArray(size, 'b'));
         FtpJob job = ftpJob(server.port(), kUser, kPassword, project.path(), false);
@@ -211,13 +216,14 @@ TEST(StopOnASilentServer, EndsTheRunWithoutWaitingForTheServer)
         QElapsedTimer sinceStor;
         FtpRunHarness harness;
         const int exitCode = harness.run(job, [&] {
-            if (!sinceStor.isValid() && server.events().contains(QStringLiteral("STOR big.bin"))) sinceStor.start();
+            if (!sinceStor.isValid() && server.events().contains(QStringLiteral("STOR big.bin")))
+                sinceStor.start();
             return sinceStor.isValid() && sinceStor.elapsed() > 500;
         });
         EXPECT_EQ(exitCode, kFtpStopped);
-        EXPECT_TRUE(inOrder(harness.lines,
-                            {"Copying file [big.bin]: STOPPED. The server may keep a partly written copy of it.",
-                             "Publishing stopped.", "Closed.\r\n"}))
+        EXPECT_TRUE(
+            inOrder(harness.lines, {"Copying file [big.bin]: STOPPED. The server may keep a partly written copy of it.",
+                                    "Publishing stopped.", "Closed.\r\n"}))
             << harness.lines.join(QLatin1Char('|')).toStdString();
     }
 }
@@ -229,7 +235,8 @@ TEST(SpecialFiles, AreSkippedWithALineInBothModes)
     for (const bool wholeProject : {true, false}) {
         SCOPED_TRACE(wholeProject);
         ScriptedFtpServer server(json({}));
-        if (!server.started()) GTEST_SKIP() << "FTP server: " << server.error().toStdString();
+        if (!server.started())
+            GTEST_SKIP() << "FTP server: " << server.error().toStdString();
         FtpProject project;
         project.write(QStringLiteral("a.htm"), "alpha");
         const QByteArray root = QFile::encodeName(project.path());

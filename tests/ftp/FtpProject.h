@@ -2,12 +2,12 @@
 // A project folder for the FTP tests: files in the root (one with bytes a
 // text transfer would change, one marked hidden), a sub-folder that is
 // never uploaded.
+#include "platform/FileAttributes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "platform/FileAttributes.h"
 
 struct FtpProject {
     QTemporaryDir dir;
@@ -19,7 +19,8 @@ struct FtpProject {
     {
         QDir().mkpath(QFileInfo(dir.filePath(name)).path());
         QFile file(dir.filePath(name));
-        if (file.open(QIODevice::WriteOnly)) file.write(data);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(data);
     }
     // a.txt, b.htm (binary), h.txt (hidden), img/logo.gif.
     bool writeStandard() const

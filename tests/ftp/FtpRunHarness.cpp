@@ -1,8 +1,8 @@
 #include "tests/ftp/FtpRunHarness.h"
 
-#include <thread>
-
 #include "tests/ftp/FtpServers.h"
+
+#include <thread>
 
 using namespace razo;
 

@@ -3,17 +3,18 @@
 // reports through a real ThreadMessageChannel to a ThreadMessageHandler on
 // the test's main thread (whose event loop runs while the test waits), the
 // progress dialog's state, and every status line and report recorded.
-#include <QList>
-#include <QStringList>
-#include <atomic>
-#include <functional>
-#include <memory>
-
 #include "core/OperationState.h"
 #include "publish/ftp/ProcessingFTPThread.h"
 #include "publish/worker/ProgressModel.h"
 #include "publish/worker/ThreadMessageChannel.h"
 #include "publish/worker/ThreadMessageHandler.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class FtpRunHarness : public razo::ThreadMessageReceiver {
 public:
@@ -41,5 +42,4 @@ public:
 };
 
 // A job for `server` (a board or vsftpd server on loopback).
-razo::FtpJob ftpJob(int port, const char* user, const char* password, const QString& projectFolder,
-                    bool wholeProject);
+razo::FtpJob ftpJob(int port, const char* user, const char* password, const QString& projectFolder, bool wholeProject);

@@ -1,15 +1,15 @@
 // ProcessingFTPThread against the board-like FTP server on loopback: the
 // lines of a run in order, what is left on the server, and the reports.
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QFileInfo>
-
 #include "platform/ErrorDescription.h"
 #include "publish/worker/ThreadMessage.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpRunHarness.h"
 #include "tests/ftp/FtpServers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -21,11 +21,11 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-#define START_SERVER(server)                                                   \
-    if (!(server).started()) GTEST_SKIP() << "FTP server: " << (server).error().toStdString()
+#define START_SERVER(server) \
+    if (!(server).started()) \
+    GTEST_SKIP() << "FTP server: " << (server).error().toStdString()
 
-const QStringList kHideLines = {QStringLiteral("Set HIDDEN attribute..."),
-                                QStringLiteral("Attribute HIDDEN was set.")};
+const QStringList kHideLines = {QStringLiteral("Set HIDDEN attribute..."), QStringLiteral("Attribute HIDDEN was set.")};
 
 } // namespace
 
@@ -45,25 +45,25 @@ TEST_P(WholeProjectRun, ClearsTheRootThenUploadsTheProjectRootFiles)
     ASSERT_TRUE(project.writeStandard());
 
     FtpRunHarness harness;
-    const int exitCode = harness.run(ftpJob(server.port(), BoardFtpServer::kUser, BoardFtpServer::kPassword,
-                                            project.path(), true));
+    const int exitCode = harness.run(
+        ftpJob(server.port(), BoardFtpServer::kUser, BoardFtpServer::kPassword, project.path(), true));
 
     EXPECT_EQ(exitCode, kFtpRunDone);
-    const QStringList expected = QStringList{
-        QStringLiteral("Connecting to FTP Server at 127.0.0.1"),
-        QStringLiteral("Connected."),
-        QStringLiteral("Erasing drive..."),
-        QStringLiteral("Removing file [\\old.txt]: OK"),
-        QStringLiteral("Removing file [\\sub\\x.txt]: OK"),
-        QStringLiteral("Remove directory [\\sub]: OK"),
-        QStringLiteral("Copying project files to FTP destination disk..."),
-        QStringLiteral("Copying file [a.txt]: OK"),
-        QStringLiteral("Copying file [b.htm]: OK"),
-        QStringLiteral("Copying file [h.txt]: OK")} + kHideLines + QStringList{
-        QStringLiteral("Closing connection..."),
-        QStringLiteral("Closed.\r\n")};
+    const QStringList expected = QStringList{QStringLiteral("Connecting to FTP Server at 127.0.0.1"),
+                                             QStringLiteral("Connected."),
+                                             QStringLiteral("Erasing drive..."),
+                                             QStringLiteral("Removing file [\\old.txt]: OK"),
+                                             QStringLiteral("Removing file [\\sub\\x.txt]: OK"),
+                                             QStringLiteral("Remove directory [\\sub]: OK"),
+                                             QStringLiteral("Copying project files to FTP destination disk..."),
+                                             QStringLiteral("Copying file [a.txt]: OK"),
+                                             QStringLiteral("Copying file [b.htm]: OK"),
+                                             QStringLiteral("Copying file [h.txt]: OK")} +
+                                 kHideLines +
+                                 QStringList{QStringLiteral("Closing connection..."), QStringLiteral("Closed.\r\n")};
     EXPECT_EQ(harness.lines, expected);
-    EXPECT_EQ(harness.reports, (QList<int>{ID_THREAD_START} + QList<int>(expected.size(), ID_THREAD_STATUS) + QList<int>{ID_THREAD_END}));
+    EXPECT_EQ(harness.reports, (QList<int>{ID_THREAD_START} + QList<int>(expected.size(), ID_THREAD_STATUS) +
+                                QList<int>{ID_THREAD_END}));
 
     EXPECT_FALSE(QFileInfo::exists(server.rootFile(QStringLiteral("old.txt"))));
     EXPECT_FALSE(QFileInfo::exists(server.rootFile(QStringLiteral("sub"))));
@@ -102,13 +102,11 @@ TEST(SelectedFilesRun, UploadsTheSelectionOnlyAndSkipsAFolderWithoutALine)
     EXPECT_EQ(harness.run(job), kFtpRunDone);
 
     const QStringList expected = QStringList{QStringLiteral("Connecting to FTP Server at 127.0.0.1"),
-                                             QStringLiteral("Connected."),
-                                             QStringLiteral("Copying file [h.txt]: OK")}
-                                 + kHideLines
-                                 + QStringList{QStringLiteral("Copying file [a.txt]: OK"),
-                                               QStringLiteral("Copying file [odd name #1%.txt]: OK"),
-                                               QStringLiteral("Closing connection..."),
-                                               QStringLiteral("Closed.\r\n")};
+                                             QStringLiteral("Connected."), QStringLiteral("Copying file [h.txt]: OK")} +
+                                 kHideLines +
+                                 QStringList{QStringLiteral("Copying file [a.txt]: OK"),
+                                             QStringLiteral("Copying file [odd name #1%.txt]: OK"),
+                                             QStringLiteral("Closing connection..."), QStringLiteral("Closed.\r\n")};
     EXPECT_EQ(harness.lines, expected);
     EXPECT_EQ(readFile(server.rootFile(QStringLiteral("old.txt"))), "old");
     EXPECT_EQ(readFile(server.rootFile(QStringLiteral("a.txt"))), "alpha");
@@ -144,8 +142,9 @@ TEST(UploadFailure, OneRefusedFileAmongManyKeepsTheDialogOpenAndTheOthersGo)
 
     FtpRunHarness harness;
     harness.progress.setCloseWhenFinished(true);
-    EXPECT_EQ(harness.run(ftpJob(server.port(), BoardFtpServer::kUser, BoardFtpServer::kPassword, project.path(), true)),
-              kFtpRunDone);
+    EXPECT_EQ(
+        harness.run(ftpJob(server.port(), BoardFtpServer::kUser, BoardFtpServer::kPassword, project.path(), true)),
+        kFtpRunDone);
     const qsizetype failed = harness.lines.indexOf(QStringLiteral("Copying file [b.htm]: FAILED"));
     ASSERT_GE(failed, 0) << harness.lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(harness.lines.value(failed - 1), QStringLiteral("Copying file [a.txt]: OK"));
@@ -187,23 +186,25 @@ TEST_P(ConnectFailure, ShowsTheReasonAndTouchesNothing)
     EXPECT_EQ(harness.run(job), kFtpNoConnection);
 
     const QString failure = QStringLiteral("Failed to connect to FTP Server (%1:%2)\r\nError Description: %3")
-                                .arg(test.host).arg(job.server.port).arg(GetErrorDescription(test.code));
+                                .arg(test.host)
+                                .arg(job.server.port)
+                                .arg(GetErrorDescription(test.code));
     EXPECT_EQ(harness.lines, (QStringList{QStringLiteral("Connecting to FTP Server at ") + test.host, failure}));
     EXPECT_EQ(harness.reports.mid(harness.reports.size() - 2), (QList<int>{ID_THREAD_ERROR, ID_THREAD_END}));
     EXPECT_EQ(readFile(server.rootFile(QStringLiteral("old.txt"))), "old");
     EXPECT_TRUE(harness.progress.keepOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConnectFailure,
-    ::testing::Values(
-        ConnectCase{"ServerDown", QStringLiteral("127.0.0.1"), false, BoardFtpServer::kPassword, kNetCannotConnect},
-        ConnectCase{"NameNotResolvable", QStringLiteral("board.invalid"), true, BoardFtpServer::kPassword,
-                    kNetNameNotResolved},
-        ConnectCase{"WrongPassword", QStringLiteral("127.0.0.1"), true, "wrong", kNetLoginFailure},
-        ConnectCase{"HostThatIsNoName", QStringLiteral("127.0.0.1/../x@y"), true, BoardFtpServer::kPassword,
-                    kNetNameNotResolved}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectFailure,
+                         ::testing::Values(ConnectCase{"ServerDown", QStringLiteral("127.0.0.1"), false,
+                                                       BoardFtpServer::kPassword, kNetCannotConnect},
+                                           ConnectCase{"NameNotResolvable", QStringLiteral("board.invalid"), true,
+                                                       BoardFtpServer::kPassword, kNetNameNotResolved},
+                                           ConnectCase{"WrongPassword", QStringLiteral("127.0.0.1"), true, "wrong",
+                                                       kNetLoginFailure},
+                                           ConnectCase{"HostThatIsNoName", QStringLiteral("127.0.0.1/../x@y"), true,
+                                                       BoardFtpServer::kPassword, kNetNameNotResolved}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ServerAddress, UseIpFromProjectTakesTheIpLineAndFallsBackToTheHost)
 {

@@ -3,11 +3,12 @@
 // the board-like pyftpdlib server of tools/boardftp.py, Debian's vsftpd with
 // a temporary configuration, and a scripted server that answers as a test
 // scenario says (hostile listings, truncated uploads, stalls).
+#include "platform/ChildProcess.h"
+
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 
-#include "platform/ChildProcess.h"
+#include <functional>
 
 // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
 int freeLoopbackPort();

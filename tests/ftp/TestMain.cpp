@@ -1,5 +1,6 @@
 // The channel delivers reports through the main thread's event loop.
 #include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

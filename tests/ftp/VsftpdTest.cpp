@@ -1,21 +1,22 @@
 // A whole-project run against Debian's vsftpd, a server nobody here wrote:
 // LIST listings in the Unix form, and SITE HIDE refused with its reply.
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QFileInfo>
-
 #include "publish/worker/ThreadMessage.h"
 #include "tests/ftp/FtpProject.h"
 #include "tests/ftp/FtpRunHarness.h"
 #include "tests/ftp/FtpServers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 using namespace razo;
 
 TEST(Vsftpd, WholeProjectRunClearsUploadsAndReportsTheRefusedHide)
 {
     VsftpdServer server;
-    if (!server.started()) GTEST_SKIP() << "vsftpd cannot run here: " << server.error().toStdString();
+    if (!server.started())
+        GTEST_SKIP() << "vsftpd cannot run here: " << server.error().toStdString();
     server.writeRootFile(QStringLiteral("old.txt"), "old");
     server.writeRootFile(QStringLiteral("sub/deeper/x.txt"), "x");
     server.writeRootFile(QStringLiteral(".keep/k.txt"), "k");
@@ -38,8 +39,7 @@ TEST(Vsftpd, WholeProjectRunClearsUploadsAndReportsTheRefusedHide)
     ASSERT_GT(hide, 0);
     EXPECT_EQ(lines.value(hide - 1), QStringLiteral("Copying file [h.txt]: OK"));
     const QString refused = lines.value(hide + 1);
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("Attribute HIDDEN was not set (5")))
-        << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Attribute HIDDEN was not set (5"))) << refused.toStdString();
     EXPECT_TRUE(refused.endsWith(QStringLiteral(").\r\nFile will be visible to web server users.")));
     EXPECT_EQ(lines.last(), QStringLiteral("Closed.\r\n"));
     EXPECT_FALSE(harness.reports.contains(ID_THREAD_ERROR));

@@ -1,5 +1,19 @@
 // The dialogs: options, web-server configuration, new project, new file, the
 // file dialog of Add Files, message boxes and the About box.
+#include "app/ui/AboutDialog.h"
+#include "app/ui/OptionsDialog.h"
+#include "config/WebServerConfig.h"
+#include "config/ui/CWebServerConfigDlg.h"
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
+#include "platform/ui/QtMessageBox.h"
+#include "project/NewProjectController.h"
+#include "project/ProjectTexts.h"
+#include "project/ui/NewFileDialog.h"
+#include "project/ui/NewProjectDialog.h"
+#include "project/ui/QtProjectPrompts.h"
+#include "tests/gui/GuiTestEnv.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,22 +32,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
 #include <atomic>
 #include <thread>
-
-#include "config/ui/CWebServerConfigDlg.h"
-#include "tests/gui/GuiTestEnv.h"
-#include "project/ui/NewFileDialog.h"
-#include "project/ui/NewProjectDialog.h"
-#include "app/ui/AboutDialog.h"
-#include "app/ui/OptionsDialog.h"
-#include "platform/ui/QtMessageBox.h"
-#include "project/ui/QtProjectPrompts.h"
-#include "core/AppSettings.h"
-#include "core/RecentProjects.h"
-#include "config/WebServerConfig.h"
-#include "project/NewProjectController.h"
-#include "project/ProjectTexts.h"
 
 using namespace razo;
 
@@ -127,17 +128,31 @@ void DialogsTest::optionsOkChecks_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("stores");
-    QTest::newRow("empty password") << "password" << "" << "You didn't eneter data in some fields. Your changes will "
-                                                          "not be applied."
+    QTest::newRow("empty password") << "password"
+                                    << ""
+                                    << "You didn't eneter data in some fields. Your changes will "
+                                       "not be applied."
                                     << true << false;
-    QTest::newRow("empty host") << "host" << "" << "You didn't eneter data in some fields. Your changes will not be "
-                                                   "applied."
+    QTest::newRow("empty host") << "host"
+                                << ""
+                                << "You didn't eneter data in some fields. Your changes will not be "
+                                   "applied."
                                 << true << false;
-    QTest::newRow("delay 5") << "delay" << "5" << "Please enter an integer between 10 and 50." << false << false;
-    QTest::newRow("delay 51") << "delay" << "51" << "Please enter an integer between 10 and 50." << false << false;
-    QTest::newRow("port not a number") << "port" << "ftp" << "Please enter an integer." << false << false;
-    QTest::newRow("delay not a number") << "delay" << "1O" << "Please enter an integer." << false << false;
-    QTest::newRow("delay 50 stored") << "delay" << "50" << "" << true << true;
+    QTest::newRow("delay 5") << "delay"
+                             << "5"
+                             << "Please enter an integer between 10 and 50." << false << false;
+    QTest::newRow("delay 51") << "delay"
+                              << "51"
+                              << "Please enter an integer between 10 and 50." << false << false;
+    QTest::newRow("port not a number") << "port"
+                                       << "ftp"
+                                       << "Please enter an integer." << false << false;
+    QTest::newRow("delay not a number") << "delay"
+                                        << "1O"
+                                        << "Please enter an integer." << false << false;
+    QTest::newRow("delay 50 stored") << "delay"
+                                     << "50"
+                                     << "" << true << true;
 }
 
 void DialogsTest::optionsOkChecks()
@@ -324,10 +339,12 @@ void DialogsTest::configurationDefaultsInNewProject()
     GuiTestEnv env;
     CWebServerConfigDlg dialog(env.makeFolder("fresh", {}), env.box());
     const QList<std::pair<const char*, const char*>> expected = {
-        {"IP", "192.168.0.1"}, {"GATE", "192.168.0.9"}, {"NETMASK", "255.255.255.0"}, {"SLIDE", "32"},
-        {"ACTIVITY", "60"}, {"TIMER", "5"}, {"RETRIES", "3"}, {"PORT", "80"}, {"USER", "ANONYMOUS"},
-        {"PASSWORD", "RERIZ"}, {"BAUD", "19200"}, {"INDEX", "default.asp"}, {"NOTFOUND", "nf.htm"},
-        {"FTP_LOGIN", ""}, {"FTP_PASSWORD", ""}, {"FTP_PORT", "21"}, {"FTP_DATAPORT", "2131"}};
+        {"IP", "192.168.0.1"},  {"GATE", "192.168.0.9"}, {"NETMASK", "255.255.255.0"},
+        {"SLIDE", "32"},        {"ACTIVITY", "60"},      {"TIMER", "5"},
+        {"RETRIES", "3"},       {"PORT", "80"},          {"USER", "ANONYMOUS"},
+        {"PASSWORD", "RERIZ"},  {"BAUD", "19200"},       {"INDEX", "default.asp"},
+        {"NOTFOUND", "nf.htm"}, {"FTP_LOGIN", ""},       {"FTP_PASSWORD", ""},
+        {"FTP_PORT", "21"},     {"FTP_DATAPORT", "2131"}};
     for (const auto& [key, value] : expected)
         QCOMPARE(dialog.edit(key)->text(), QString::fromLatin1(value));
     QCOMPARE(dialog.parity()->currentText(), QStringLiteral("NONE"));
@@ -410,13 +427,13 @@ void DialogsTest::configurationTabOrderFollowsTheFields()
     do {
         if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
             order << (qobject_cast<QPushButton*>(widget) ? qobject_cast<QPushButton*>(widget)->text()
-                                                           : widget->objectName());
+                                                         : widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != dialog.edit("IP"));
-    QCOMPARE(order, (QStringList{"IP", "GATE", "NETMASK", "SLIDE", "ACTIVITY", "TIMER", "RETRIES", "PORT", "USER",
-                                 "PASSWORD", "BAUD", "PARITY", "LCD", "I2CSLAVERCV", "KEY4X4", "INDEX", "NOTFOUND",
-                                 "FTP_LOGIN", "FTP_PASSWORD", "FTP_PORT", "FTP_DATAPORT", "DEBUG", "OK", "Cancel",
-                                 "Help"}));
+    QCOMPARE(order, (QStringList{"IP",     "GATE",  "NETMASK",  "SLIDE",     "ACTIVITY",     "TIMER",    "RETRIES",
+                                 "PORT",   "USER",  "PASSWORD", "BAUD",      "PARITY",       "LCD",      "I2CSLAVERCV",
+                                 "KEY4X4", "INDEX", "NOTFOUND", "FTP_LOGIN", "FTP_PASSWORD", "FTP_PORT", "FTP_DATAPORT",
+                                 "DEBUG",  "OK",    "Cancel",   "Help"}));
     // ... and the buttons stand in that order from left to right.
     QList<int> lefts;
     for (const char* text : {"OK", "Cancel", "Help"})
@@ -521,8 +538,8 @@ void DialogsTest::addFilesAllFilesMatchesNamesWithoutADot()
     QStringList shown;
     for (int i = 0; i < types->count(); ++i)
         shown << types->itemText(i);
-    QCOMPARE(shown, (QStringList{"ASP files (*.asp)", "HTML header files (*.html)", "Text files (*.txt)",
-                                 "All Files (*.*)"}));
+    QCOMPARE(shown,
+             (QStringList{"ASP files (*.asp)", "HTML header files (*.html)", "Text files (*.txt)", "All Files (*.*)"}));
     QCOMPARE(types->currentText(), QStringLiteral("All Files (*.*)"));
     // ... which lists every file, a name without a dot too.
     dialog->show();

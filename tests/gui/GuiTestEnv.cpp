@@ -1,10 +1,10 @@
 #include "tests/gui/GuiTestEnv.h"
 
-#include <QDir>
-#include <QFile>
-
 #include "core/AppSettings.h"
 #include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace razo;
 
@@ -17,10 +17,7 @@ GuiTestEnv::GuiTestEnv() : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME"))
     m_settings = appSettings();
 }
 
-GuiTestEnv::~GuiTestEnv()
-{
-    qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-}
+GuiTestEnv::~GuiTestEnv() { qputenv("XDG_CONFIG_HOME", m_oldConfigHome); }
 
 QString GuiTestEnv::stored(const QString& section, const QString& key) const
 {

@@ -2,14 +2,15 @@
 // Shared set-up of the widget tests: settings isolated in a temporary
 // XDG_CONFIG_HOME, a settings record and a scripted message box to hand to
 // the code under test, small project folders.
+#include "core/AppSettings.h"
+#include "platform/ScriptedMessageBox.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
 #include <initializer_list>
 #include <memory>
 #include <utility>
-
-#include "core/AppSettings.h"
-#include "platform/ScriptedMessageBox.h"
 
 class GuiTestEnv {
 public:

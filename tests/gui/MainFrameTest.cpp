@@ -1,6 +1,25 @@
 // The main window: menus, prompts, greying, target selectors, the recent
 // menu, start-up with the welcome dialog and shutdown.
+#include "app/ui/CMainFrame.h"
+#include "app/ui/CTargetBar.h"
+#include "app/ui/RazozirazApp.h"
+#include "app/ui/WelcomeDialog.h"
+#include "config/ui/CWebServerConfigDlg.h"
+#include "core/ActivityLog.h"
+#include "core/AppSettings.h"
+#include "core/CommandIds.h"
+#include "core/OperationState.h"
+#include "core/RecentProjects.h"
+#include "core/TargetSelectors.h"
+#include "core/TargetState.h"
+#include "platform/SettingsStore.h"
+#include "project/ProjectPrompts.h"
+#include "project/ProjectWorkspace.h"
+#include "project/ui/CSitepackView.h"
+#include "tests/gui/GuiTestEnv.h"
+
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -11,32 +30,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QCheckBox>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
 #include <pty.h>
 #include <unistd.h>
-
-#include "app/ui/CMainFrame.h"
-#include "platform/SettingsStore.h"
-#include "core/OperationState.h"
-#include "core/TargetState.h"
-#include "project/ui/CSitepackView.h"
-#include "app/ui/CTargetBar.h"
-#include "config/ui/CWebServerConfigDlg.h"
-#include "tests/gui/GuiTestEnv.h"
-#include "app/ui/RazozirazApp.h"
-#include "app/ui/WelcomeDialog.h"
-#include "core/ActivityLog.h"
-#include "core/AppSettings.h"
-#include "core/CommandIds.h"
-#include "core/RecentProjects.h"
-#include "core/TargetSelectors.h"
-#include "project/ProjectPrompts.h"
-#include "project/ProjectWorkspace.h"
 
 using namespace razo;
 
@@ -151,10 +152,10 @@ void MainFrameTest::menusHoldEveryItemInOrder()
     QCOMPARE(titles, (QStringList{"&File", "Edit", "Project", "Tools", "&View", "&Help"}));
     const QList<QStringList> expected = {
         {"New", "-", "Recent Projects", "-", "E&xit"},
-        {"Select All", "Deselect All", "-", "Rename", "Delete", "Make File(s) Hidden", "-",
-         "Update File(s) (Use FTP)", "Update File(s) (Use COM)"},
-        {"New Project", "Open Project", "-", "Add Files to Project", "-", "Publish Project", "Publish to Several Boards...", "-",
-         "Configuration"},
+        {"Select All", "Deselect All", "-", "Rename", "Delete", "Make File(s) Hidden", "-", "Update File(s) (Use FTP)",
+         "Update File(s) (Use COM)"},
+        {"New Project", "Open Project", "-", "Add Files to Project", "-", "Publish Project",
+         "Publish to Several Boards...", "-", "Configuration"},
         {"Firmware Upgrade", "Format Disk", "Copy Configuration Files", "-", "Options..."},
         {"&Toolbar", "&Status Bar"},
         {"&About Tarvimax Razoziraz", "Tarvimax Razoziraz Help"},
@@ -241,8 +242,8 @@ void MainFrameTest::openingAMenuGreysByBusyAndBoard()
     QMenu* tools = frame.menuBar()->actions()[3]->menu();
     frame.operation()->setBusy(true);
     emit frame.editMenu()->aboutToShow();
-    for (int command : {ID_EDIT_SELECT_ALL, ID_EDIT_RENAME, ID_EDIT_UPDATE_COM, ID_TOOLS_OPTIONS, ID_FILE_NEW,
-                        ID_PROJECT_PUBLISH})
+    for (int command :
+         {ID_EDIT_SELECT_ALL, ID_EDIT_RENAME, ID_EDIT_UPDATE_COM, ID_TOOLS_OPTIONS, ID_FILE_NEW, ID_PROJECT_PUBLISH})
         QVERIFY2(!frame.action(command)->isEnabled(), qPrintable(QString::number(command)));
     QVERIFY(frame.action(ID_APP_ABOUT)->isEnabled());
     // Toolbar buttons are enabled exactly when no board operation runs.
@@ -272,8 +273,7 @@ void MainFrameTest::portSelectorOrderAndSavedPort_data()
     QTest::addColumn<int>("comPort");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("1 3 10, saved COM3") << QList<int>{1, 3, 10} << 2 << QStringList{"COM1", "COM10", "COM3"}
-                                        << "COM3";
+    QTest::newRow("1 3 10, saved COM3") << QList<int>{1, 3, 10} << 2 << QStringList{"COM1", "COM10", "COM3"} << "COM3";
     QTest::newRow("1 2, saved COM3 absent") << QList<int>{1, 2} << 2 << QStringList{"COM1", "COM2"} << "";
     QTest::newRow("no ports") << QList<int>{} << 0 << QStringList{} << "";
 }
@@ -528,7 +528,10 @@ void MainFrameTest::projectNamedAtStartOpensInsteadOfWelcome()
     const QString folder = env.makeFolder("named", {{"index.htm", 10}, {"logo.gif", 20}});
     auto app = makeApp(env);
     int dialogs = 0;
-    app->setDialogRunner([&dialogs](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
+    app->setDialogRunner([&dialogs](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
     app->setStartProject(folder + QStringLiteral("/./"));
     QVERIFY(app->initInstance());
     QCOMPARE(dialogs, 0);
@@ -548,7 +551,10 @@ void MainFrameTest::missingStartProjectIsReportedAndWelcomeShown()
     GuiTestEnv env;
     auto app = makeApp(env);
     int dialogs = 0;
-    app->setDialogRunner([&dialogs](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
+    app->setDialogRunner([&dialogs](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
     const QString missing = env.root() + QStringLiteral("/no-such-project");
     app->setStartProject(missing);
     QVERIFY(app->initInstance());
@@ -604,9 +610,9 @@ void MainFrameTest::startAndEndLinesAreLoggedWhenEnabled()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray log = file.readAll();
     qsizetype at = 0;
-    for (const char* line : {"</ br></ br>", "Tarvimax Razoziraz started at ", "Load configuration parameters",
-                             "Start Autoupdate thread.", "Set COM port: COM1", "</ br>",
-                             "Tarvimax Razoziraz finished at "}) {
+    for (const char* line :
+         {"</ br></ br>", "Tarvimax Razoziraz started at ", "Load configuration parameters", "Start Autoupdate thread.",
+          "Set COM port: COM1", "</ br>", "Tarvimax Razoziraz finished at "}) {
         const qsizetype found = log.indexOf(line, at);
         QVERIFY2(found >= 0, line);
         at = found + 1;

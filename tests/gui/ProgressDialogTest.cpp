@@ -1,5 +1,17 @@
 // The "Progress" dialog driven by worker reports, and the "Selected no
 // files" dialog with the Qt publish prompts.
+#include "config/ui/CWebServerConfigDlg.h"
+#include "core/AppSettings.h"
+#include "core/OperationState.h"
+#include "publish/ui/CNoFilesDlg.h"
+#include "publish/ui/CProgressDlg.h"
+#include "publish/ui/QtPublishPrompts.h"
+#include "publish/worker/ProgressModel.h"
+#include "publish/worker/TextMessageQueue.h"
+#include "publish/worker/ThreadMessageChannel.h"
+#include "publish/worker/ThreadMessageHandler.h"
+#include "tests/gui/GuiTestEnv.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -8,20 +20,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
 #include <atomic>
 #include <thread>
-
-#include "config/ui/CWebServerConfigDlg.h"
-#include "core/AppSettings.h"
-#include "core/OperationState.h"
-#include "publish/worker/ProgressModel.h"
-#include "publish/worker/TextMessageQueue.h"
-#include "publish/worker/ThreadMessageChannel.h"
-#include "publish/worker/ThreadMessageHandler.h"
-#include "publish/ui/CNoFilesDlg.h"
-#include "publish/ui/CProgressDlg.h"
-#include "publish/ui/QtPublishPrompts.h"
-#include "tests/gui/GuiTestEnv.h"
 
 using namespace razo;
 
@@ -42,7 +43,8 @@ struct ProgressRig {
                     env.settings().closeLogWindow = close ? 1 : 0;
                     saveSettings(env.settings());
                 }),
-          dialog(model), handler(operation, model)
+          dialog(model),
+          handler(operation, model)
     {
     }
 
@@ -56,7 +58,8 @@ struct ProgressRig {
     QStringList shownLines() const
     {
         QStringList lines = dialog.statusBox()->toPlainText().split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
         return lines;
     }
 };
@@ -271,7 +274,8 @@ void ProgressDialogTest::endOfRun()
     QCOMPARE(rig.dialog.closeWhenFinishedBox()->isChecked(), closeWhenFinished);
     rig.send(ThreadMessage::start());
     rig.send(ThreadMessage::status(QStringLiteral("Loading...")));
-    if (error) rig.send(ThreadMessage::error());
+    if (error)
+        rig.send(ThreadMessage::error());
     rig.send(ThreadMessage::end());
     QCOMPARE(rig.dialog.isVisible(), visibleAfter);
     QVERIFY(!rig.operation.isBusy());
@@ -297,7 +301,8 @@ void ProgressDialogTest::workerRunStoppedFromTheDialog()
         // Bounded, so a lost answer fails the test instead of hanging it.
         for (int i = 0; i < 2000 && !stopped; ++i) {
             stopped = channel.askCancel();
-            if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!stopped)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         channel.send(ThreadMessage::end());
     });
@@ -351,9 +356,11 @@ void ProgressDialogTest::noFilesAnswers()
     ScriptedMessageBox box;
     QtPublishPrompts prompts(box, nullptr, [&](QDialog& shown) {
         auto* dialog = qobject_cast<CNoFilesDlg*>(&shown);
-        if (!dialog) return -1;
+        if (!dialog)
+            return -1;
         dialog->show();
-        if (tick) QTest::mouseClick(dialog->dontShowAgainBox(), Qt::LeftButton);
+        if (tick)
+            QTest::mouseClick(dialog->dontShowAgainBox(), Qt::LeftButton);
         if (how == QLatin1String("ok"))
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         else if (how == QLatin1String("escape"))
@@ -375,7 +382,8 @@ void ProgressDialogTest::noFilesRealDialogClosedWithOk()
     bool clicked = false;
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<CNoFilesDlg*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        if (!dialog)
+            return;
         QTest::mouseClick(dialog->dontShowAgainBox(), Qt::LeftButton);
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         clicked = true;
@@ -393,9 +401,12 @@ void ProgressDialogTest::configureRunsTheConfigurationDialog()
     int answer = QDialog::Accepted;
     QtPublishPrompts prompts(env.box(), nullptr, [&](QDialog& shown) {
         auto* dialog = qobject_cast<CWebServerConfigDlg*>(&shown);
-        if (!dialog) return -1;
-        if (answer == QDialog::Accepted) dialog->accept();
-        else dialog->reject();
+        if (!dialog)
+            return -1;
+        if (answer == QDialog::Accepted)
+            dialog->accept();
+        else
+            dialog->reject();
         return dialog->result();
     });
     QVERIFY(prompts.configure(folder));

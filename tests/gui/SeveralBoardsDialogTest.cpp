@@ -1,17 +1,18 @@
 // "Publish to Several Boards": the dialog renders its model's rows, its
 // check boxes and command choice reach the model, and Start, STOP and Close
 // follow what the model allows.
+#include "app/ui/SeveralBoardsDialog.h"
+
+#include "fleet/SeveralBoardsModel.h"
+#include "project/ProjectWorkspace.h"
+#include "publish/PublishPrompts.h"
+#include "tests/gui/GuiTestEnv.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
-#include "app/ui/SeveralBoardsDialog.h"
-#include "fleet/SeveralBoardsModel.h"
-#include "project/ProjectWorkspace.h"
-#include "publish/PublishPrompts.h"
-#include "tests/gui/GuiTestEnv.h"
 
 using namespace razo;
 

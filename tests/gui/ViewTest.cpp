@@ -1,24 +1,24 @@
 // The project list widget: in-place rename, keys and double-click reach the
 // project commands, and the list shows the folder's files with icons.
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QContextMenuEvent>
-#include <QLineEdit>
-#include <QMenu>
-#include <QTimer>
-#include <QTest>
-
 #include "app/ui/CMainFrame.h"
-#include "project/ui/CSitepackView.h"
 #include "app/ui/CTargetBar.h"
-#include "tests/gui/GuiTestEnv.h"
 #include "core/CommandIds.h"
 #include "platform/ProgramLauncher.h"
 #include "project/ProjectWorkspace.h"
+#include "project/ui/CSitepackView.h"
+#include "tests/gui/GuiTestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 using namespace razo;
 

@@ -1,12 +1,13 @@
 // tools/launch.sh without a display: two simulated boards come up (ARM on
 // COM1, 8051 on COM2), the example project is published to each by its own
 // method, and each board keeps its own disk afterwards.
+#include "RunTool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "RunTool.h"
+#include <gtest/gtest.h>
 
 using razo::test::runTool;
 using razo::test::ToolOptions;

@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 struct HexStore {
     long address;
@@ -25,9 +24,7 @@ struct HexRun {
 
     static std::string tempPath(const char* tag)
     {
-        return (std::filesystem::temp_directory_path()
-                   / ("razo-hex-" + std::to_string(getpid()) + "-" + tag))
-            .string();
+        return (std::filesystem::temp_directory_path() / ("razo-hex-" + std::to_string(getpid()) + "-" + tag)).string();
     }
 
     static int store(void* context, long address, int count, const unsigned char* data)

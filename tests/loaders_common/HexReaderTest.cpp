@@ -62,8 +62,8 @@ TEST(HexReader, Format1DataBasesAndEnd)
                            ":01001000559A\n"
                            ":00000001FF\n"
                            "garbage that would fail\n"),
-        0);
-    std::vector<HexStore> expected {
+              0);
+    std::vector<HexStore> expected{
         {0x0010, {0xAB, 0xCD}},
         {0x12000, {0xAA}},
         {0x10010, {0x55}},
@@ -83,13 +83,13 @@ TEST(HexReader, Format1DataBasesAndEnd)
 TEST(HexReader, Format3ResolvesSegmentsAndKeepsThemAcrossReads)
 {
     HexRun run;
-    EXPECT_EQ(run.readText(":020000021000EC\n"   // segment 0x1000 -> +0x10000
+    EXPECT_EQ(run.readText(":020000021000EC\n"     // segment 0x1000 -> +0x10000
                            ":0400000512345678E3\n" // type 05: accepted, no data
                            ":0100100055\x39\x41\n"
-                           ":01002001AA34\n",      // end record still passes its data on
-                  3),
-        0);
-    std::vector<HexStore> expected {{0x10010, {0x55}}, {0x10020, {0xAA}}};
+                           ":01002001AA34\n", // end record still passes its data on
+                           3),
+              0);
+    std::vector<HexStore> expected{{0x10010, {0x55}}, {0x10020, {0xAA}}};
     EXPECT_EQ(run.stores, expected);
 
     HexRun next; // the segment value survives into the next read
@@ -105,7 +105,7 @@ TEST(HexReader, MotorolaRecords)
 {
     HexRun run;
     EXPECT_EQ(run.readText("S107123401020304A8\nS9030000FC\n", 2), 0);
-    std::vector<HexStore> expected {{0x1234, {1, 2, 3, 4}}};
+    std::vector<HexStore> expected{{0x1234, {1, 2, 3, 4}}};
     EXPECT_EQ(run.stores, expected);
 }
 
@@ -113,19 +113,20 @@ TEST(HexReader, MissingEndRecordAndStoreRefusals)
 {
     HexRun noEnd;
     EXPECT_EQ(noEnd.readText(":0100000055AA\n"), 1);
-    EXPECT_EQ(noEnd.messages, Messages {"Error loading the file."});
+    EXPECT_EQ(noEnd.messages, Messages{"Error loading the file."});
     EXPECT_EQ(noEnd.stores.size(), 1u); // bytes stored before the failure stay
 
     HexRun outOfRange;
     outOfRange.refuseWith = 2;
     EXPECT_EQ(outOfRange.readText(":0100000055AA\n:0100010066\x39\x38\n:00000001FF\n"), 2);
-    EXPECT_EQ(outOfRange.messages, Messages {"Address in hex file is out of range for the selected processor or toolkit"});
+    EXPECT_EQ(outOfRange.messages,
+              Messages{"Address in hex file is out of range for the selected processor or toolkit"});
     EXPECT_EQ(outOfRange.stores.size(), 1u);
 
     HexRun other;
     other.refuseWith = 7;
     EXPECT_EQ(other.readText(":0100000055AA\n:00000001FF\n"), 7);
-    EXPECT_EQ(other.messages, Messages {"Error loading the file."});
+    EXPECT_EQ(other.messages, Messages{"Error loading the file."});
 }
 
 TEST(HexReader, ParameterAndFileErrors)
@@ -138,7 +139,7 @@ TEST(HexReader, ParameterAndFileErrors)
     EXPECT_EQ(razo::ReadHexFile(&run, "/tmp", 1, &HexRun::store, &HexRun::report), 1);
     // A regular file whose first read fails (EIO at address 0).
     EXPECT_EQ(razo::ReadHexFile(&run, "/proc/self/mem", 1, &HexRun::store, &HexRun::report), 1);
-    Messages expected {
+    Messages expected{
         "Unkown value for paramater fileFormat",
         "hexFile parameter should point to a valid file name.",
         "hexFile parameter should point to a valid file name.",

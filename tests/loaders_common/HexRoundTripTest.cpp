@@ -3,7 +3,6 @@
 #include "HexFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -27,7 +26,7 @@ std::vector<Segment> randomSegments(std::mt19937& rng, long space)
     std::uniform_int_distribution<int> byte(0, 255);
     for (size_t i = 0; i + 1 < cuts.size(); i += 2) {
         long length = std::min(cuts[i + 1] - cuts[i], 40000L);
-        Segment s {cuts[i], std::vector<unsigned char>(static_cast<size_t>(length))};
+        Segment s{cuts[i], std::vector<unsigned char>(static_cast<size_t>(length))};
         for (auto& b : s.bytes)
             b = static_cast<unsigned char>(byte(rng));
         segments.push_back(std::move(s));
@@ -36,14 +35,14 @@ std::vector<Segment> randomSegments(std::mt19937& rng, long space)
 }
 
 std::string writeWithSrecCat(const std::vector<Segment>& segments, const std::string& tag,
-    const std::string& outputOptions)
+                             const std::string& outputOptions)
 {
     std::string command = "srec_cat";
     for (size_t i = 0; i < segments.size(); ++i) {
         std::string bin = HexRun::tempPath((tag + "-" + std::to_string(i) + ".bin").c_str());
         std::ofstream(bin, std::ios::binary)
             .write(reinterpret_cast<const char*>(segments[i].bytes.data()),
-                static_cast<std::streamsize>(segments[i].bytes.size()));
+                   static_cast<std::streamsize>(segments[i].bytes.size()));
         command += " " + bin + " -binary -offset " + std::to_string(segments[i].offset);
     }
     std::string out = HexRun::tempPath((tag + ".out").c_str());
@@ -94,7 +93,7 @@ TEST(HexRoundTrip, MotorolaS1FromSrecCat)
     for (int round = 0; round < 4; ++round) {
         auto segments = randomSegments(rng, space);
         std::string s19 = writeWithSrecCat(segments, "s19",
-            "-motorola -disable=header -disable=data-count -execution-start-address=0");
+                                           "-motorola -disable=header -disable=data-count -execution-start-address=0");
         HexRun run;
         EXPECT_EQ(run.readFile(s19, 2), 0) << "round " << round;
         expectSameImage(segments, run, space);

@@ -1,24 +1,21 @@
 // The reporting conventions, the image-file reader and the disk frames.
+#include "HexFixture.h"
+#include "LoaderRecorder.h"
+#include "SimBoard.h"
 #include "razo/DiskFrame.h"
 #include "razo/ImageFile.h"
 #include "razo/LoaderReport.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
 
-#include "HexFixture.h"
-#include "LoaderRecorder.h"
-#include "SimBoard.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
-#include <vector>
-
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,7 +26,8 @@ struct Recorded : ::testing::Test {
 
 std::string tempFile(const std::string& tag, const std::string& content)
 {
-    std::string path = (std::filesystem::temp_directory_path() / ("razo-lc-" + std::to_string(getpid()) + tag)).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("razo-lc-" + std::to_string(getpid()) + tag)).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -69,8 +67,8 @@ TEST_F(Recorded, NoCallbackMeansNothingDeliveredAndNoStop)
 
 TEST(LoaderReport, InterPacketDelayAcceptsTenTo250)
 {
-    LoaderSettings s {};
-    for (auto [value, expected] : {std::pair {0, 10}, {9, 10}, {10, 10}, {50, 50}, {251, 50}, {250, 250}, {-3, 250}}) {
+    LoaderSettings s{};
+    for (auto [value, expected] : {std::pair{0, 10}, {9, 10}, {10, 10}, {50, 50}, {251, 50}, {250, 250}, {-3, 250}}) {
         s.interPacketDelay = value;
         razo::LoaderReport::takeDelay(&s);
         EXPECT_EQ(razo::LoaderReport::interPacketDelay(), expected) << value;
@@ -82,7 +80,7 @@ TEST(LoaderReport, InterPacketDelayAcceptsTenTo250)
 TEST_F(Recorded, ProgressStepsClampAndThreshold)
 {
     razo::CallbackScope scope(&LoaderRecorder::callback);
-    razo::ProgressSteps steps(1000); // 512-byte blocks of a 1000-byte image
+    razo::ProgressSteps steps(1000);  // 512-byte blocks of a 1000-byte image
     EXPECT_FALSE(steps.blockDone(0)); // not above the threshold 0
     EXPECT_FALSE(steps.blockDone(512));
     ASSERT_EQ(calls().size(), 1u);
@@ -112,7 +110,7 @@ TEST_F(Recorded, ImageFileReaderTextsAndCut)
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "01234567");
 
-    std::vector<std::string> expected {
+    std::vector<std::string> expected{
         "No filename has been specified",
         "ERROR: Opening file '/nonexistent/disk.img'",
         "ERROR: File '" + empty + "' has 0 size or could not be read",
@@ -127,7 +125,8 @@ TEST_F(Recorded, ImageFileReaderTextsAndCut)
 // readers refuse both, and a link to nothing, at the open.
 TEST_F(Recorded, ReadersOpenOnlyRegularFiles)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("razo-lc-kinds-" + std::to_string(getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("razo-lc-kinds-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string pipe = (dir / "pipe.bin").string();
     const std::string zero = (dir / "zero.bin").string();
@@ -149,8 +148,8 @@ TEST_F(Recorded, ReadersOpenOnlyRegularFiles)
         ASSERT_FALSE(recorder.texts().empty()) << path;
         EXPECT_EQ(recorder.texts().back(), "ERROR: Opening file '" + path + "'");
         HexRun hex;
-        EXPECT_EQ(bounded(10, [&] { return razo::ReadHexFile(&hex, path.c_str(), 1, &HexRun::store, &HexRun::report); }),
-                  1)
+        EXPECT_EQ(
+            bounded(10, [&] { return razo::ReadHexFile(&hex, path.c_str(), 1, &HexRun::store, &HexRun::report); }), 1)
             << path;
         EXPECT_EQ(hex.messages, std::vector<std::string>{"Cannot open hexFile for reading."}) << path;
     }
@@ -172,7 +171,7 @@ TEST(DiskFrame, FramesPayloadsAndStatusTexts)
 
     auto write = razo::diskFrame(razo::DiskCommand::Write, 4, 0x00123456, 512);
     EXPECT_EQ((std::vector<unsigned char>(write.begin() + 2, write.end() - 1)),
-        (std::vector<unsigned char> {0x56, 0x34, 0x12, 0x00, 0x00, 0x02}));
+              (std::vector<unsigned char>{0x56, 0x34, 0x12, 0x00, 0x00, 0x02}));
 
     const unsigned char path[] = "/web/index.htm";
     auto payload = razo::diskPayload(path, 14);

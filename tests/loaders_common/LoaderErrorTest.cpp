@@ -1,9 +1,8 @@
 // The loader result codes as std::error_code, as the program's messages use them.
 #include "razo/LoaderError.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST(LoaderError, EveryNamedCodeHasItsMeaning)
         {12289, "the file could not be opened"},
         {12290, "the file is empty or could not be read"},
         {4002, "the board loader answered with status 2: Cannot write to hard drive."},
-        {4007, "the board loader answered with status 7: Cannot initialize hard drive. Possible hard drive is not formatted."},
+        {4007,
+         "the board loader answered with status 7: Cannot initialize hard drive. Possible hard drive is not formatted."},
         {4255, "the board loader answered with status 255: Common Uart0Loader error.."},
         {4300, "loader error 4300"},
         {-1, "loader error -1"},

@@ -1,15 +1,14 @@
 // The libcurl wrapper on local file:// transfers: data arrives through the
 // write function, failures come back with curl's detail text, and handles
 // and lists survive being moved.
-#include <gtest/gtest.h>
+#include "platform/CurlEasy.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
-
-#include "platform/CurlEasy.h"
 
 using namespace razo;
 
@@ -21,17 +20,14 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
-std::size_t refuse(char*, std::size_t, std::size_t, void*)
-{
-    return 0;
-}
+std::size_t refuse(char*, std::size_t, std::size_t, void*) { return 0; }
 
 struct TempFile {
     std::filesystem::path path;
     explicit TempFile(const std::string& contents)
     {
-        path = std::filesystem::temp_directory_path()
-               / ("razo_curl_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
+        path = std::filesystem::temp_directory_path() /
+               ("razo_curl_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
         std::ofstream(path, std::ios::binary) << contents;
     }
     ~TempFile() { std::filesystem::remove(path); }

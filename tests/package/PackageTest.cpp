@@ -2,15 +2,16 @@
 // programs run from there alone (their own helpers, libraries and data), and
 // its menu entry, AppStream description and manual pages pass the desktop's
 // validators.
+#include "RunTool.h"
+#include "SimProcess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "RunTool.h"
-#include "SimProcess.h"
+#include <gtest/gtest.h>
 
 using razo::test::runTool;
 using razo::test::SimProcess;
@@ -70,17 +71,16 @@ protected:
     QByteArray publishToSimulatedBoard(const char* board, int com, const QStringList& arguments)
     {
         const QString files = m_home.path() + QLatin1Char('/') + QLatin1String(board);
-        SimProcess sim({"--board", board, "--disk", (files + ".img").toStdString(), "--flash",
-                        (files + ".flash").toStdString()},
-                       {}, usr(QStringLiteral("bin/tarvisim")).toStdString());
+        SimProcess sim(
+            {"--board", board, "--disk", (files + ".img").toStdString(), "--flash", (files + ".flash").toStdString()},
+            {}, usr(QStringLiteral("bin/tarvisim")).toStdString());
         EXPECT_TRUE(sim.started());
         if (!sim.started())
             return {};
         m_extraEnvironment = {{"RAZOZIRAZ_COM" + QByteArray::number(com), QByteArray::fromStdString(sim.device())}};
-        const ToolRun publish =
-            run(QStringLiteral("bin/razoziraz-cli"),
-                QStringList{"publish", usr(QStringLiteral("share/razoziraz/Examples/Demo"))} + arguments +
-                    QStringList{"--port", QStringLiteral("COM%1").arg(com), "--yes"});
+        const ToolRun publish = run(QStringLiteral("bin/razoziraz-cli"),
+                                    QStringList{"publish", usr(QStringLiteral("share/razoziraz/Examples/Demo"))} +
+                                        arguments + QStringList{"--port", QStringLiteral("COM%1").arg(com), "--yes"});
         EXPECT_EQ(publish.exitCode, 0) << publish.error.constData();
         return listDisk(files + ".img");
     }
@@ -94,18 +94,28 @@ QTemporaryDir* UnpackedPackage::s_root = nullptr;
 
 TEST_F(UnpackedPackage, holdsTheLinuxLayout)
 {
-    for (const char* path : {"bin/razoziraz", "bin/razoziraz-cli", "bin/tarvisim", "lib/razoziraz/filedisk",
-                             "lib/razoziraz/fatformat", "lib/razoziraz/lib/libcomms.so",
-                             "lib/razoziraz/lib/libvarnik.so", "lib/razoziraz/lib/libtessel.so", "share/razoziraz/Examples/Demo/default.asp",
-                             "share/razoziraz/Templates/Simple", "share/razoziraz/Firmware/TARVI-ARM/tarvimax.hex",
+    for (const char* path : {"bin/razoziraz",
+                             "bin/razoziraz-cli",
+                             "bin/tarvisim",
+                             "lib/razoziraz/filedisk",
+                             "lib/razoziraz/fatformat",
+                             "lib/razoziraz/lib/libcomms.so",
+                             "lib/razoziraz/lib/libvarnik.so",
+                             "lib/razoziraz/lib/libtessel.so",
+                             "share/razoziraz/Examples/Demo/default.asp",
+                             "share/razoziraz/Templates/Simple",
+                             "share/razoziraz/Firmware/TARVI-ARM/tarvimax.hex",
                              "share/razoziraz/FormattedDiskImages/disk_512K.bin",
                              "share/razoziraz/sitepackhelp/help.html",
                              "share/applications/example.harkel.Razoziraz.desktop",
                              "share/metainfo/example.harkel.Razoziraz.metainfo.xml",
                              "share/icons/hicolor/scalable/apps/razoziraz.svg",
-                             "share/icons/hicolor/48x48/apps/razoziraz.png", "share/man/man1/razoziraz-cli.1.gz",
-                             "share/man/man1/razoziraz.1.gz", "share/man/man1/tarvisim.1.gz",
-                             "share/bash-completion/completions/razoziraz-cli", "share/doc/razoziraz/copyright"})
+                             "share/icons/hicolor/48x48/apps/razoziraz.png",
+                             "share/man/man1/razoziraz-cli.1.gz",
+                             "share/man/man1/razoziraz.1.gz",
+                             "share/man/man1/tarvisim.1.gz",
+                             "share/bash-completion/completions/razoziraz-cli",
+                             "share/doc/razoziraz/copyright"})
         EXPECT_TRUE(QFileInfo::exists(usr(path))) << path;
     // Nothing in the package points back into the build folder.
     QDirIterator files(s_root->path(), QDir::Files, QDirIterator::Subdirectories);
@@ -128,8 +138,8 @@ TEST_F(UnpackedPackage, programsAnswerHelp)
 TEST_F(UnpackedPackage, publishesItsExampleToItsSimulatedArmBoard)
 {
     // The board's disk comes unformatted: the question to format it is answered Yes.
-    const QByteArray listing =
-        publishToSimulatedBoard("arm", 1, {"--board", "arm", "--drive", "dataflash", "--method", "files"});
+    const QByteArray listing = publishToSimulatedBoard("arm", 1,
+                                                       {"--board", "arm", "--drive", "dataflash", "--method", "files"});
     for (const char* name : {"about.htm", "default.asp", "logo.png", "config_ftp.txt"})
         EXPECT_TRUE(listing.contains(name)) << name << "\n" << listing.constData();
 }
@@ -163,8 +173,8 @@ TEST_F(UnpackedPackage, manualPagesRenderAndNameEveryCommand)
     plain.environment = {{"MANWIDTH", "100"}, {"MAN_KEEP_FORMATTING", ""}, {"LANG", "C"}, {"LC_ALL", "C"}};
     QByteArray cliPage;
     for (const char* page : {"razoziraz-cli", "razoziraz", "tarvisim"}) {
-        const ToolRun man = runTool(QStringLiteral("man"),
-                                    {"-P", "cat", "-l", usr(QStringLiteral("share/man/man1/%1.1.gz").arg(page))}, plain);
+        const ToolRun man = runTool(
+            QStringLiteral("man"), {"-P", "cat", "-l", usr(QStringLiteral("share/man/man1/%1.1.gz").arg(page))}, plain);
         EXPECT_EQ(man.exitCode, 0) << page << man.error.constData();
         EXPECT_TRUE(man.output.contains("SYNOPSIS")) << page;
         if (QByteArray(page) == "razoziraz-cli")
@@ -194,27 +204,29 @@ TEST_F(UnpackedPackage, manualPagesRenderAndNameEveryCommand)
 
 TEST_F(UnpackedPackage, bashCompletesCommandsFlagsNamesAndPorts)
 {
-    const QString script = QStringLiteral(
-        "source /usr/share/bash-completion/bash_completion\n"
-        "source '%1/share/bash-completion/completions/razoziraz-cli'\n"
-        "export PATH='%1/bin':$PATH\n"
-        "complete_line() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=\"$*\";\n"
-        "  COMP_POINT=${#COMP_LINE}; COMPREPLY=(); _razoziraz_cli; echo \"${COMPREPLY[*]}\"; }\n"
-        "complete_line razoziraz-cli ''\n"
-        "complete_line razoziraz-cli publish --m\n"
-        "complete_line razoziraz-cli firmware --board ''\n"
-        "complete_line razoziraz-cli publish --method ''\n"
-        "complete_line razoziraz-cli publish --board 8051 --drive ''\n"
-        "complete_line razoziraz-cli format-disk --drive ''\n"
-        "complete_line razoziraz-cli copy-config --port COM4\n")
-                               .arg(s_root->path() + QStringLiteral("/usr"));
+    const QString script =
+        QStringLiteral(
+            "source /usr/share/bash-completion/bash_completion\n"
+            "source '%1/share/bash-completion/completions/razoziraz-cli'\n"
+            "export PATH='%1/bin':$PATH\n"
+            "complete_line() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=\"$*\";\n"
+            "  COMP_POINT=${#COMP_LINE}; COMPREPLY=(); _razoziraz_cli; echo \"${COMPREPLY[*]}\"; }\n"
+            "complete_line razoziraz-cli ''\n"
+            "complete_line razoziraz-cli publish --m\n"
+            "complete_line razoziraz-cli firmware --board ''\n"
+            "complete_line razoziraz-cli publish --method ''\n"
+            "complete_line razoziraz-cli publish --board 8051 --drive ''\n"
+            "complete_line razoziraz-cli format-disk --drive ''\n"
+            "complete_line razoziraz-cli copy-config --port COM4\n")
+            .arg(s_root->path() + QStringLiteral("/usr"));
     ToolOptions options;
     options.environment = {{"RAZOZIRAZ_COM42", "/dev/null"}, {"RAZOZIRAZ_COM4", "/dev/null"}};
     const ToolRun completion = runTool(QStringLiteral("bash"), {"-c", script}, options);
     ASSERT_EQ(completion.exitCode, 0) << completion.error.constData();
     const QList<QByteArray> lines = completion.output.split('\n');
     ASSERT_GE(lines.size(), 7) << completion.output.constData();
-    EXPECT_EQ(lines[0], "config settings publish update-files firmware format-disk copy-config update --help --version");
+    EXPECT_EQ(lines[0],
+              "config settings publish update-files firmware format-disk copy-config update --help --version");
     EXPECT_EQ(lines[1], "--method");
     EXPECT_EQ(lines[2], "arm 8051");
     EXPECT_EQ(lines[3], "files ftp");

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/ChildProcess.h"
+
+#include "TempFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
-
-#include "platform/ChildProcess.h"
-#include "TempFolder.h"
 
 using razo::ChildProcess;
 
@@ -32,7 +32,9 @@ TEST(ChildProcess, StartFailuresNameTheReason)
     TempFolder folder;
     folder.write(QStringLiteral("data.txt"), "not a program\n");
     QFile::setPermissions(folder.path(QStringLiteral("data.txt")), QFile::ReadOwner | QFile::WriteOwner);
-    folder.write(QStringLiteral("garbage"), QByteArray("\x7f" "ELF\x01\x02", 6));
+    folder.write(QStringLiteral("garbage"), QByteArray("\x7f"
+                                                       "ELF\x01\x02",
+                                                       6));
     QFile::setPermissions(folder.path(QStringLiteral("garbage")), QFile::ReadOwner | QFile::ExeOwner);
     struct Case {
         QString program;
@@ -89,7 +91,8 @@ TEST(ChildProcess, EnvironmentOverridesAndNoLeakedDescriptors)
     options.environment = {{"RAZO_CHILD_TEST", "a b=c"}, {"HOME", "/elsewhere"}};
     ChildProcess process;
     const QByteArray script = "printf '%s|%s|' \"$RAZO_CHILD_TEST\" \"$HOME\"; "
-                              "[ -e /proc/self/fd/" + QByteArray::number(leaked) + " ] && echo open || echo closed";
+                              "[ -e /proc/self/fd/" +
+                              QByteArray::number(leaked) + " ] && echo open || echo closed";
     ASSERT_EQ(startShell(process, script.constData(), options), 0);
     ASSERT_TRUE(process.waitForExit(10000));
     ::close(leaked);

@@ -1,14 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <cerrno>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-
-#include "tests/platform/TempFolder.h"
 #include "platform/ByteText.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/FileAttributes.h"
@@ -17,6 +6,17 @@
 #include "platform/ReplaceFile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/SettingsStore.h"
+#include "tests/platform/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace razo;
 
@@ -111,17 +111,21 @@ TEST(ByteText, AnyBytesRoundTripAndValidUtf8ReadsAsCharacters)
         {"", true},
         {"plain ASCII", true},
         {"\xC3\xBC \xE2\x82\xAC \xF0\x9D\x84\x9E", true}, // two, three and four bytes
-        {"\xEF\xBB\xBF" "bom", false},     // a byte order mark is kept,
-        {"\x80\xEF\xBB\xBF" "bom", false}, // also after a stand-in
+        {"\xEF\xBB\xBF"
+         "bom",
+         false}, // a byte order mark is kept,
+        {"\x80\xEF\xBB\xBF"
+         "bom",
+         false}, // also after a stand-in
         {QByteArray("nul\0inside", 10), true},
-        {"caf\xE9", false},                   // Latin-1
-        {"\x80\xFF", false},                 // bare continuation, never a lead
-        {"\xE2\x82", false},                 // cut short at the end
-        {"\xE2\x82x", false},                // cut short inside
-        {"\xC0\xAF", false},                 // overlong
-        {"\xED\xA0\x80", false},             // an encoded surrogate
-        {"\xF4\x90\x80\x80", false},         // above U+10FFFF
-        {"\xED\xB2\x80", false},             // what a stand-in would look like as UTF-8
+        {"caf\xE9", false},          // Latin-1
+        {"\x80\xFF", false},         // bare continuation, never a lead
+        {"\xE2\x82", false},         // cut short at the end
+        {"\xE2\x82x", false},        // cut short inside
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // an encoded surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+        {"\xED\xB2\x80", false},     // what a stand-in would look like as UTF-8
     };
     for (const Case& c : cases) {
         const QString text = textFromBytes(c.bytes);
@@ -200,7 +204,8 @@ TEST(ReplaceFile, KeepsHiddenAndPermissionsAndFollowsLinks)
     ASSERT_FALSE(replaceFile(tmp.path("link.txt"), "via link"));
     EXPECT_TRUE(QFileInfo(tmp.path("link.txt")).isSymLink());
     EXPECT_EQ("via link", tmp.read("page.txt"));
-    EXPECT_EQ(QStringList({"link.txt", "page.txt"}), QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System));
+    EXPECT_EQ(QStringList({"link.txt", "page.txt"}),
+              QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System));
 }
 
 TEST(ReplaceFile, RefusesReadOnlyFileAndFolder)

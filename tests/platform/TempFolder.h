@@ -7,10 +7,7 @@
 
 struct TempFolder {
     QTemporaryDir dir;
-    QString path(const QString& name = QString()) const
-    {
-        return name.isEmpty() ? dir.path() : dir.filePath(name);
-    }
+    QString path(const QString& name = QString()) const { return name.isEmpty() ? dir.path() : dir.filePath(name); }
     void write(const QString& name, const QByteArray& data) const
     {
         QFile file(path(name));

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "platform/ThreadCallQueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "platform/ThreadCallQueue.h"
 
 using razo::ThreadCallQueue;
 

@@ -1,23 +1,22 @@
 // The commands that change the project folder, driven headless: scripted
 // dialogs and message boxes, a launcher that records what it would start.
-#include <gtest/gtest.h>
+#include "core/AppSettings.h"
+#include "core/OperationState.h"
+#include "core/RecentProjects.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SystemLauncher.h"
+#include "project/FileOpener.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFileModel.h"
+#include "project/ProjectWorkspace.h"
+#include "tests/project/ProjectTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-
-#include "tests/project/ProjectTestSupport.h"
-#include "core/AppSettings.h"
-#include "core/RecentProjects.h"
-#include "platform/ProgramFolder.h"
-#include "platform/SystemLauncher.h"
-#include "project/FileOpener.h"
-#include "core/OperationState.h"
-#include "project/ProjectCommands.h"
-#include "project/ProjectFileModel.h"
-#include "project/ProjectWorkspace.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -45,14 +44,16 @@ struct Fixture {
         : name(folderName)
     {
         dir.folder(name);
-        for (const QString& file : files) dir.write(name + "/" + file, file.toUtf8());
+        for (const QString& file : files)
+            dir.write(name + "/" + file, file.toUtf8());
         workspace.loadProject(dir.at(name));
     }
     QString site(const QString& file) const { return dir.at(name + "/" + file); }
     QStringList messages() const
     {
         QStringList texts;
-        for (const MessageRequest& request : env.box.asked()) texts << request.text;
+        for (const MessageRequest& request : env.box.asked())
+            texts << request.text;
         return texts;
     }
 };
@@ -313,7 +314,7 @@ TEST(Hide, SetsExactlyHiddenAndReportsEmptyListOrNoSelection)
     EXPECT_TRUE(test::isHidden(f.site("config.txt")));
     EXPECT_TRUE(test::isHidden(f.site("page.htm")));
     EXPECT_TRUE(QFileInfo(f.site("config.txt")).permissions() & QFile::WriteOwner); // read-only cleared
-    EXPECT_EQ(f.workspace.fileNames(), (QStringList{"config.txt", "page.htm"}));  // still listed
+    EXPECT_EQ(f.workspace.fileNames(), (QStringList{"config.txt", "page.htm"}));    // still listed
 
     // A file gone since the list was made: the message names it as it is.
     f.dir.write("site/50%2.htm");
@@ -354,8 +355,8 @@ TEST(OpenItem, BrokenUserEditorWarnsThenFallsBackToThePageEditor)
     const QString commandLine = f.dir.at("no/such/editor") + " \"" + f.site("default.htm") + "\"";
     ASSERT_EQ(f.messages().size(), 1);
     EXPECT_EQ(f.messages().first(), "There was an error starting the User Defined HTML Editor.\n[" + commandLine +
-                                         "].\nWindows error: No such file or directory.\n"
-                                         "File will be opened in an internal editor.");
+                                        "].\nWindows error: No such file or directory.\n"
+                                        "File will be opened in an internal editor.");
     ASSERT_GE(f.launcher.started.size(), 1);
     EXPECT_EQ(f.launcher.started.first().program, f.dir.at("no/such/editor"));
     // No page editor beside the test program: the page opens by default instead.

@@ -1,19 +1,19 @@
 // Template and disk-image copies: whole trees, hidden files, no overwriting,
 // no half-written files; folder creation and removal.
-#include <gtest/gtest.h>
+#include "project/FolderTree.h"
+
+#include "tests/project/ProjectTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "tests/project/ProjectTestSupport.h"
-#include "project/FolderTree.h"
 
 using namespace razo;
 

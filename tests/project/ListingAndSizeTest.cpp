@@ -1,11 +1,11 @@
 // Which files the project list shows, what a selection adds up to, and
 // whether it fits on the chosen board disk.
-#include <gtest/gtest.h>
+#include "project/FolderListing.h"
+#include "tests/project/ProjectTestSupport.h"
 
 #include <QFile>
 
-#include "tests/project/ProjectTestSupport.h"
-#include "project/FolderListing.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -48,12 +48,13 @@ TEST(SelectedSize, PaneTextSwitchesToKilobytesAt1024)
         quint32 bytes;
         const char* text;
     } rows[] = {
-        {0, "Selected Size: 0 Bytes"},    {800, "Selected Size: 800 Bytes"},
+        {0, "Selected Size: 0 Bytes"},       {800, "Selected Size: 800 Bytes"},
         {1023, "Selected Size: 1023 Bytes"}, {1024, "Selected Size: 1 KB"},
-        {1800, "Selected Size: 1 KB"},     {2047, "Selected Size: 1 KB"},
-        {2048, "Selected Size: 2 KB"},     {0xffffffffu, "Selected Size: 4194303 KB"},
+        {1800, "Selected Size: 1 KB"},       {2047, "Selected Size: 1 KB"},
+        {2048, "Selected Size: 2 KB"},       {0xffffffffu, "Selected Size: 4194303 KB"},
     };
-    for (const auto& row : rows) EXPECT_EQ(selectedSizeText(row.bytes), QString::fromLatin1(row.text)) << row.bytes;
+    for (const auto& row : rows)
+        EXPECT_EQ(selectedSizeText(row.bytes), QString::fromLatin1(row.text)) << row.bytes;
 }
 
 TEST(SelectedSize, FolderCountsEverythingBelowItMissingEntryNothing)

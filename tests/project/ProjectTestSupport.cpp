@@ -1,14 +1,14 @@
 #include "tests/project/ProjectTestSupport.h"
 
+#include "core/AppSettings.h"
+#include "platform/FileAttributes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
 
 #include <sys/xattr.h>
-
-#include "core/AppSettings.h"
-#include "platform/FileAttributes.h"
 
 using namespace razo;
 
@@ -21,7 +21,8 @@ QString Scratch::write(const QString& relative, const QByteArray& content) const
     const QString path = at(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(content);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
     return path;
 }
 
@@ -44,15 +45,9 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-bool isHidden(const QString& path)
-{
-    return razo::readFileAttributes(path).hidden;
-}
+bool isHidden(const QString& path) { return razo::readFileAttributes(path).hidden; }
 
-void makeHidden(const QString& path)
-{
-    razo::setDosBits(path, razo::kDosHidden);
-}
+void makeHidden(const QString& path) { razo::setDosBits(path, razo::kDosHidden); }
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
@@ -63,7 +58,8 @@ bool waitFor(const std::function<bool()>& done, int ms)
     wake.setSingleShot(true);
     while (!done()) {
         const qint64 left = deadline.remainingTime();
-        if (left <= 0) return false;
+        if (left <= 0)
+            return false;
         wake.start(int(left) + 1);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
@@ -77,10 +73,7 @@ Environment::Environment() : m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
     settings = appSettings();
 }
 
-Environment::~Environment()
-{
-    qputenv("XDG_CONFIG_HOME", m_oldConfig);
-}
+Environment::~Environment() { qputenv("XDG_CONFIG_HOME", m_oldConfig); }
 
 bool ScriptedPrompts::runNewProjectDialog(razo::NewProjectController& controller)
 {
@@ -99,10 +92,7 @@ std::optional<razo::NewFileRequest> ScriptedPrompts::askNewFile(const QString& l
     return newFile;
 }
 
-QStringList ScriptedPrompts::askFilesToAdd(const QString&, const QString&)
-{
-    return filesToAdd;
-}
+QStringList ScriptedPrompts::askFilesToAdd(const QString&, const QString&) { return filesToAdd; }
 
 std::optional<QString> ScriptedPrompts::browseFolder(const QString& title, const QString&)
 {

@@ -2,20 +2,21 @@
 // Shared pieces of the project workspace tests: a scratch folder, scripted
 // dialogs, a launcher that records instead of starting programs, and a
 // bounded wait for the event loop.
-#include <QByteArray>
-#include <QDeadlineTimer>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <deque>
-#include <functional>
-#include <optional>
-
 #include "core/AppSettings.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/ScriptedMessageBox.h"
 #include "project/NewProjectController.h"
 #include "project/ProjectPrompts.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <optional>
 
 namespace razo::test {
 

@@ -1,15 +1,15 @@
 // The data installed in the program folder: the template's configuration
 // files are exactly what the program writes for a new project, and the
 // pages they name are there.
-#include <gtest/gtest.h>
+#include "config/WebServerConfig.h"
+#include "platform/FileAttributes.h"
+#include "project/NewProjectController.h"
+#include "tests/project/ProjectTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "tests/project/ProjectTestSupport.h"
-#include "config/WebServerConfig.h"
-#include "platform/FileAttributes.h"
-#include "project/NewProjectController.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 

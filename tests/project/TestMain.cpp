@@ -1,7 +1,7 @@
 // The workspace needs an event loop (folder watcher, refresh timer).
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

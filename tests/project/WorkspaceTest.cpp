@@ -1,18 +1,18 @@
 // The project view's state: opening projects, the list following the
 // folder by itself, selection sizes and the capacity check.
-#include <gtest/gtest.h>
+#include "core/AppSettings.h"
+#include "core/RecentProjects.h"
+#include "core/Target.h"
+#include "project/FolderWatcher.h"
+#include "project/ProjectWorkspace.h"
+#include "tests/project/ProjectTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
-#include "tests/project/ProjectTestSupport.h"
-#include "core/AppSettings.h"
-#include "core/RecentProjects.h"
-#include "core/Target.h"
-#include "project/FolderWatcher.h"
-#include "project/ProjectWorkspace.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -98,7 +98,8 @@ TEST(Workspace, FileCreatedOutsideAppearsByItself)
     EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames() == QStringList{"outside.htm"}; }));
 
     // A burst: the list ends up showing all of it, whatever refreshed between.
-    for (int i = 0; i < 50; ++i) dir.write(QString("f%1.txt").arg(i, 2, 10, QChar('0')));
+    for (int i = 0; i < 50; ++i)
+        dir.write(QString("f%1.txt").arg(i, 2, 10, QChar('0')));
     QFile::remove(dir.at("outside.htm"));
     EXPECT_TRUE(test::waitFor([&] { return workspace.fileNames().size() == 50; }));
     EXPECT_FALSE(workspace.fileNames().contains("outside.htm"));

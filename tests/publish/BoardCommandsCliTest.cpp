@@ -1,11 +1,11 @@
 // Every serial board command of razoziraz-cli run to its end against a
 // simulated board, and what it left on the board's disk or flash. (The FTP
 // publish runs against the loopback server in tests/ftp.)
-#include <gtest/gtest.h>
-
 #include "tests/publish/BoardCliFixture.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
+
+#include <gtest/gtest.h>
 
 using razo::test::CliRun;
 using razo::test::fatFile;
@@ -20,7 +20,10 @@ const std::string kTessel = "tessel2:rate=115200";
 class BoardCommands : public razo::test::BoardCli {
 protected:
     QStringList arm() const { return {"--board", "arm", "--port", kPort}; }
-    QStringList mcs51(const QString& drive = "ram") const { return {"--board", "8051", "--port", kPort, "--drive", drive}; }
+    QStringList mcs51(const QString& drive = "ram") const
+    {
+        return {"--board", "8051", "--port", kPort, "--drive", drive};
+    }
 };
 
 } // namespace
@@ -117,7 +120,8 @@ TEST_F(BoardCommands, Mcs51PortThatCannotBeOpenedFails)
     for (const QStringList& args : rows) {
         const CliRun result = run(args);
         EXPECT_EQ(result.exitCode, 1) << args.join(' ').toStdString() << "\n" << result.err.toStdString();
-        EXPECT_TRUE(result.err.contains(QStringLiteral("WARNING: Can not open COM%1").arg(kCom))) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("WARNING: Can not open COM%1").arg(kCom)))
+            << result.err.toStdString();
         EXPECT_TRUE(result.err.contains("Nothing was written to the board: its port could not be opened."));
         EXPECT_TRUE(result.err.contains("razoziraz-cli: the board operation failed"));
     }

@@ -1,13 +1,13 @@
 // Ctrl+C and SIGTERM reaching razoziraz-cli while its main thread runs no
 // event loop: inside the 8051 image build. A gate in front of the real
 // mcopy holds the build at its copy step until the test has signalled.
-#include <csignal>
-#include <gtest/gtest.h>
-#include <thread>
-
 #include "tests/publish/BoardCliFixture.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
 
 using razo::test::CliRun;
 
@@ -23,8 +23,8 @@ protected:
         m_disk = m_home.path() + "/board-disk.img";
         const QByteArray old = razo::test::pattern(64 * 1024, 9);
         SimBoard::writeFile(m_disk.toStdString(), std::vector<unsigned char>(old.begin(), old.end()));
-        m_sim = std::make_unique<SimBoard>(kCom, std::vector<std::string>{"--board", "tessel2:rate=115200", "--disk",
-                                                                          m_disk.toStdString()});
+        m_sim = std::make_unique<SimBoard>(
+            kCom, std::vector<std::string>{"--board", "tessel2:rate=115200", "--disk", m_disk.toStdString()});
 
         QDir(m_home.path()).mkpath("gate");
         QFile gate(m_home.path() + "/gate/mcopy");
@@ -42,13 +42,15 @@ protected:
 
     QProcess* startPublish()
     {
-        return start({"publish", site(), "--board", "8051", "--port", QStringLiteral("COM%1").arg(kCom), "--drive", "ram"});
+        return start(
+            {"publish", site(), "--board", "8051", "--port", QStringLiteral("COM%1").arg(kCom), "--drive", "ram"});
     }
     // True once the build waits at the gate (the deadline is the fixture's).
     bool buildAtTheGate() const
     {
         for (int waited = 0; waited < kDeadlineMs; waited += 50) {
-            if (QFile::exists(m_home.path() + "/gate/reached")) return true;
+            if (QFile::exists(m_home.path() + "/gate/reached"))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;

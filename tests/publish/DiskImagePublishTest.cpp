@@ -1,15 +1,16 @@
 // The 8051 board's publish: the selection built into a FAT image on a
 // virtual drive and sent whole to the simulated board.
+#include "platform/ScriptedMessageBox.h"
+#include "tests/publish/PublishTestSupport.h"
+#include "tests/support/SimBoard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "platform/ScriptedMessageBox.h"
-#include "tests/publish/PublishTestSupport.h"
-#include "tests/support/SimBoard.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 using test::fatFile;
@@ -78,8 +79,7 @@ TEST(DiskImagePublish, EachRunBuildsItsOwnImageAndNoneStaysWhenNothingIsSent)
     stack.commands->publishProject(); // the build fails
     builds = true;
     stack.commands->publishProject(); // built, but there is no port
-    EXPECT_TRUE(stack.lines.contains(
-        "You didn't select COM port or your PC doesn't have communication port."));
+    EXPECT_TRUE(stack.lines.contains("You didn't select COM port or your PC doesn't have communication port."));
     ASSERT_EQ(images.size(), 2);
     EXPECT_NE(images[0], images[1]);
     for (const QString& image : images)
@@ -99,7 +99,8 @@ TEST(DiskImagePublish, StopInsideTheImageSaysTheDiskIsIncomplete)
     stack.workspace.selectAll();
     stack.progress.setCloseWhenFinished(true);
     QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
-        if (line.startsWith("Success writing 512 bytes, 000400")) stack.progress.stop();
+        if (line.startsWith("Success writing 512 bytes, 000400"))
+            stack.progress.stop();
     });
     stack.commands->publishProject();
     ASSERT_TRUE(stack.waitIdle());

@@ -1,16 +1,17 @@
 // Firmware Upgrade, Format Disk, Copy Configuration Files and the disk check
 // with its offer to format, end to end through the simulated boards.
+#include "platform/ScriptedMessageBox.h"
+#include "platform/ThreadCallQueue.h"
+#include "tests/publish/PublishTestSupport.h"
+#include "tests/support/SimBoard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
-#include <gtest/gtest.h>
 
-#include "platform/ScriptedMessageBox.h"
-#include "platform/ThreadCallQueue.h"
-#include "tests/publish/PublishTestSupport.h"
-#include "tests/support/SimBoard.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 using test::fatFile;
@@ -46,10 +47,7 @@ private:
 
 // The publishing stack with a box of its own.
 struct Stack : test::PublishStack {
-    explicit Stack(MessageBox& box, Target target = armTarget()) : test::PublishStack(target)
-    {
-        rebuild(&box);
-    }
+    explicit Stack(MessageBox& box, Target target = armTarget()) : test::PublishStack(target) { rebuild(&box); }
 };
 
 void makePreformattedImages(const QString& programFolder)
@@ -77,7 +75,8 @@ void stopAtLine(test::PublishStack& stack, const QString& line)
 {
     stack.progress.setCloseWhenFinished(true);
     QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack, line](const QString& added) {
-        if (added.startsWith(line)) stack.progress.stop();
+        if (added.startsWith(line))
+            stack.progress.stop();
     });
 }
 
@@ -128,7 +127,8 @@ TEST(DiskCheck, AStoppedFormatSaysTheDiskIsIncomplete)
     auto stopOnThirdBlock = [](Stack& stack) {
         stack.progress.setCloseWhenFinished(true);
         QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
-            if (line.startsWith("Success writing 512 bytes, 000400")) stack.progress.stop();
+            if (line.startsWith("Success writing 512 bytes, 000400"))
+                stack.progress.stop();
         });
     };
     {
@@ -240,8 +240,8 @@ TEST(FormatDisk, WritesThePreformattedImageOfTheDiskSize)
     ASSERT_TRUE(stack.waitIdle());
     EXPECT_EQ(box.asked().first().text,
               "Are you sure about formatting the DATAFLASH on Tarvimax? All the data on DATAFLASH will be erased.");
-    const std::vector<unsigned char> image =
-        SimBoard::readFile((stack.programFolder + "/FormattedDiskImages/disk_256K.bin").toStdString());
+    const std::vector<unsigned char> image = SimBoard::readFile(
+        (stack.programFolder + "/FormattedDiskImages/disk_256K.bin").toStdString());
     const std::vector<unsigned char> disk = sim.disk();
     ASSERT_GE(disk.size(), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), disk.begin()));
@@ -355,7 +355,7 @@ TEST(Firmware, AStopAfterTheFirstWrittenBlockSaysTheProgramIsIncomplete)
         const char* stopAt;
         bool cutShort;
     } rows[] = {
-        {"Downloading '", false},                                  // before the first block
+        {"Downloading '", false},                                // before the first block
         {"Success writing 4096 bytes, 00000000-00000FFF", true}, // one block of two
     };
     for (const Row& row : rows) {
@@ -372,7 +372,8 @@ TEST(Firmware, AStopAfterTheFirstWrittenBlockSaysTheProgramIsIncomplete)
         const std::string lines = stack.lines.join('\n').toStdString();
         EXPECT_TRUE(stack.lines.contains("Download is canceled by the user request.")) << row.stopAt << "\n" << lines;
         EXPECT_EQ(stack.lines.filter("STOPPED").join('\n').toStdString(), row.cutShort ? told.toStdString() : "")
-            << row.stopAt << "\n" << lines;
+            << row.stopAt << "\n"
+            << lines;
         EXPECT_EQ(stack.progress.keepOpen(), row.cutShort) << row.stopAt;
         EXPECT_EQ(sim.flash() == before, !row.cutShort) << row.stopAt;
     }

@@ -1,15 +1,16 @@
 // A port that another program holds: the window's status lines and the
 // command-line tool say who holds it, and nothing reaches the board.
+#include "comms/CComms.h"
+#include "tests/publish/PublishTestSupport.h"
+#include "tests/support/SimBoard.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include "comms/CComms.h"
-#include "tests/publish/PublishTestSupport.h"
-#include "tests/support/SimBoard.h"
 
 using namespace razo;
 
@@ -57,9 +58,11 @@ TEST(PortInUse, WindowStatusLinesNameTheHolder)
     stack.workspace.selectAll();
     stack.commands->publishProject();
     ASSERT_TRUE(stack.waitIdle());
-    const QStringList expected = {
-        QStringLiteral("WARNING: Can not open COM%1 (%2)").arg(kCom).arg(QString::fromStdString(held.board.sim->device())),
-        held.inUse(), QStringLiteral("Please check COM port."), QStringLiteral("Communication error.")};
+    const QStringList expected = {QStringLiteral("WARNING: Can not open COM%1 (%2)")
+                                      .arg(kCom)
+                                      .arg(QString::fromStdString(held.board.sim->device())),
+                                  held.inUse(), QStringLiteral("Please check COM port."),
+                                  QStringLiteral("Communication error.")};
     const QStringList lines = stack.lines.mid(stack.lines.indexOf(expected[0]), expected.size());
     EXPECT_EQ(lines, expected) << stack.lines.join('\n').toStdString();
     EXPECT_TRUE(stack.progress.keepOpen());

@@ -1,17 +1,18 @@
 // Serial publishing end to end: the publish commands and the upload worker
 // against the simulated ARM board, checking what arrived on its disk.
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
-#include <QThread>
-#include <csignal>
-#include <gtest/gtest.h>
-
 #include "core/ActivityLog.h"
 #include "core/RecentProjects.h"
 #include "platform/FileAttributes.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/SimBoard.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
 
 using namespace razo;
 using test::fatAttributes;
@@ -150,7 +151,8 @@ TEST(FilesPublish, StopBetweenFilesEndsTheRunWithoutError)
     stack.env.box.addAnswer(MsgAnswer::Yes);
     // The first file's last per cent (99) is 32 of the whole bar.
     QObject::connect(&stack.progress, &ProgressModel::progressChanged, [&stack](int percent) {
-        if (percent >= 32) stack.progress.stop();
+        if (percent >= 32)
+            stack.progress.stop();
     });
     stack.commands->publishProject();
     ASSERT_TRUE(stack.waitIdle());
@@ -172,7 +174,8 @@ TEST(FilesPublish, StopInsideAFileNamesItAndKeepsTheDialogOpen)
     stack.env.box.addAnswer(MsgAnswer::Yes);
     stack.progress.setCloseWhenFinished(true);
     QObject::connect(&stack.progress, &ProgressModel::lineAdded, [&stack](const QString& line) {
-        if (line == "Sent 512/3000 bytes") stack.progress.stop();
+        if (line == "Sent 512/3000 bytes")
+            stack.progress.stop();
     });
     stack.commands->publishProject();
     ASSERT_TRUE(stack.waitIdle());
@@ -198,7 +201,8 @@ TEST(FilesPublish, PortVanishingMidRunEndsWithAnError)
     // As when a USB adapter is pulled: the board is gone after the first file.
     const pid_t pid = board.sim->pid();
     QObject::connect(&stack.progress, &ProgressModel::progressChanged, [pid](int percent) {
-        if (percent >= 32) ::kill(pid, SIGKILL);
+        if (percent >= 32)
+            ::kill(pid, SIGKILL);
     });
     stack.commands->publishProject();
     ASSERT_TRUE(stack.waitIdle());

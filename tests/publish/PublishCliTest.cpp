@@ -1,15 +1,16 @@
 // razoziraz-cli's board commands against the simulated board: exit status,
 // questions without a terminal, Ctrl+C, and what reached the board.
+#include "tests/publish/BoardCliFixture.h"
+#include "tests/publish/PublishTestSupport.h"
+#include "tests/support/SimBoard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <csignal>
 #include <gtest/gtest.h>
-
-#include "tests/publish/BoardCliFixture.h"
-#include "tests/publish/PublishTestSupport.h"
-#include "tests/support/SimBoard.h"
 
 using razo::test::CliRun;
 using razo::test::fatFile;

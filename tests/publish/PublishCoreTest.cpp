@@ -1,28 +1,29 @@
 // The publishing core without a board: the name and configuration checks,
 // progress ranges, the progress state's rules, the report channel between
 // threads and the loader callback's log lines.
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <atomic>
-#include <future>
-#include <gtest/gtest.h>
-#include <thread>
-#include <vector>
-
 #include "core/ActivityLog.h"
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
+#include "publish/PublishChecks.h"
 #include "publish/serial/CallbackFunc.h"
 #include "publish/serial/FormatImageRefusal.h"
 #include "publish/serial/PartialWriteWatch.h"
 #include "publish/worker/ProgressModel.h"
 #include "publish/worker/ProgressRangeTable.h"
-#include "publish/PublishChecks.h"
 #include "publish/worker/TextMessageQueue.h"
 #include "publish/worker/ThreadMessageChannel.h"
 #include "publish/worker/ThreadMessageHandler.h"
 #include "tests/project/ProjectTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace razo;
 
@@ -71,13 +72,22 @@ TEST(PublishChecks, ShortNames)
     const struct {
         const char* name;
         bool valid;
-    } rows[] = {{"INDEX.HTM", true},      {"a.b", true},         {"ABCDEFGH.HTM", true}, {"a.b.c", true},
-                {"ABCDEFGHI.HTM", false}, {"index.html", false}, {"abcdefghi", false},   {"abcdefgh", true},
-                {"abcdefghijklm", false}, {".htaccess", false},  {"a.", true}};
+    } rows[] = {{"INDEX.HTM", true},
+                {"a.b", true},
+                {"ABCDEFGH.HTM", true},
+                {"a.b.c", true},
+                {"ABCDEFGHI.HTM", false},
+                {"index.html", false},
+                {"abcdefghi", false},
+                {"abcdefgh", true},
+                {"abcdefghijklm", false},
+                {".htaccess", false},
+                {"a.", true}};
     for (const auto& row : rows) {
         QString message = QStringLiteral("head\n");
         EXPECT_EQ(checkShortNames({QString::fromLatin1(row.name)}, message), row.valid) << row.name;
-        EXPECT_EQ(message, row.valid ? QStringLiteral("head\n") : QStringLiteral("head\n%1\n").arg(QLatin1String(row.name)))
+        EXPECT_EQ(message,
+                  row.valid ? QStringLiteral("head\n") : QStringLiteral("head\n%1\n").arg(QLatin1String(row.name)))
             << row.name;
     }
     QString message;
@@ -180,7 +190,8 @@ TEST(ThreadMessages, WorkerWaitsForEachReportAndGetsTheCancelAnswer)
         const bool first = channel.askCancel();
         channel.send(ThreadMessage::percent(99));
         // STOP pressed meanwhile (by the test below, on the handler's thread).
-        while (!channel.askCancel()) std::this_thread::yield();
+        while (!channel.askCancel())
+            std::this_thread::yield();
         answers = (first ? 1 : 0);
         channel.send(ThreadMessage::status(QStringLiteral("done")));
         channel.send(ThreadMessage::end());
@@ -308,8 +319,9 @@ TEST(FormatImageRefusal, OnlyBytesPastTheLoadersReachRefuse)
         const QString refusal = formatImageRefusal(image.fileName(), 8192);
         EXPECT_EQ(!refusal.isEmpty(), row.refused) << refusal.toStdString();
         if (row.refused) {
-            EXPECT_EQ(refusal.toStdString(), "The disk size needs a formatted disk image of 64 KB, but the board's loader "
-                                             "writes at most 8 KB. Choose a disk size of at most 8 KB.");
+            EXPECT_EQ(refusal.toStdString(),
+                      "The disk size needs a formatted disk image of 64 KB, but the board's loader "
+                      "writes at most 8 KB. Choose a disk size of at most 8 KB.");
         }
     }
 }
@@ -326,25 +338,42 @@ TEST(PartialWriteWatch, OnlyAStopBetweenTheFirstChangeAndTheLastByteCutsShort)
         bool cutShort;
     } rows[] = {
         {"file stopped before File info", Write::FatFile, 0, {"Downloading 'a'...", canceled}, false},
-        {"file stopped inside", Write::FatFile, 0,
-         {"File Info sent to the board.", "Sent 512/1300 bytes", canceled}, true},
-        {"file stopped on its last chunk", Write::FatFile, 0,
-         {"File Info sent to the board.", "Sent 512/1000 bytes", "Sent 1000/1000 bytes", canceled}, false},
+        {"file stopped inside",
+         Write::FatFile,
+         0,
+         {"File Info sent to the board.", "Sent 512/1300 bytes", canceled},
+         true},
+        {"file stopped on its last chunk",
+         Write::FatFile,
+         0,
+         {"File Info sent to the board.", "Sent 512/1000 bytes", "Sent 1000/1000 bytes", canceled},
+         false},
         {"file not stopped", Write::FatFile, 0, {"File Info sent to the board.", "Sent 512/1300 bytes"}, false},
         {"image stopped before the erase ends", Write::DiskImage, 1000, {"Hard Drive Set Type OK", canceled}, false},
         {"image stopped after the erase", Write::DiskImage, 1000, {"Hard Drive Erase OK", canceled}, true},
-        {"image stopped inside", Write::DiskImage, 1000,
-         {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF", canceled}, true},
-        {"image stopped on its last block", Write::DiskImage, 1000,
-         {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF",
-          "Success writing 488 bytes, 000200-0003E7", canceled},
+        {"image stopped inside",
+         Write::DiskImage,
+         1000,
+         {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF", canceled},
+         true},
+        {"image stopped on its last block",
+         Write::DiskImage,
+         1000,
+         {"Hard Drive Erase OK", "Success writing 512 bytes, 000000-0001FF", "Success writing 488 bytes, 000200-0003E7",
+          canceled},
          false},
         {"unwatched", Write::None, 0, {"Hard Drive Erase OK", canceled}, false},
         {"firmware stopped before its first block", Write::Firmware, 0, {"Downloading 'a.hex'...", canceled}, false},
-        {"firmware stopped after an ARM block", Write::Firmware, 0,
-         {"Success writing 4096 bytes, 00000000-00000FFF", canceled}, true},
-        {"firmware stopped after an 8051 block", Write::Firmware, 0,
-         {"Unchanged 16 bytes, 0000-000F", "Success writing 16 bytes, 0010-001F", canceled}, true},
+        {"firmware stopped after an ARM block",
+         Write::Firmware,
+         0,
+         {"Success writing 4096 bytes, 00000000-00000FFF", canceled},
+         true},
+        {"firmware stopped after an 8051 block",
+         Write::Firmware,
+         0,
+         {"Unchanged 16 bytes, 0000-000F", "Success writing 16 bytes, 0010-001F", canceled},
+         true},
         {"firmware not stopped", Write::Firmware, 0, {"Success writing 16 bytes, 0010-001F"}, false},
     };
     for (const Row& row : rows) {

@@ -1,12 +1,12 @@
 #include "tests/publish/PublishTestSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "config/WebServerConfig.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SimBoard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace razo;
 
@@ -22,7 +22,8 @@ bool ScriptedPublishPrompts::selectedNoFiles(bool& dontShowAgain)
 bool ScriptedPublishPrompts::configure(const QString& projectFolder)
 {
     configured << projectFolder;
-    if (!configureOk) return false;
+    if (!configureOk)
+        return false;
     return WriteWebServerConfig(projectFolder, WebServerConfig());
 }
 
@@ -62,16 +63,18 @@ QStringList PublishStack::messages() const
 
 QByteArray fatFile(const std::string& image, const QString& path)
 {
-    const ToolRun mtype = runTool(QStringLiteral("mtype"), {QStringLiteral("-i"), QString::fromStdString(image),
-                                                            QStringLiteral("::") + path});
-    if (mtype.exitCode != 0) return "<missing>";
+    const ToolRun mtype = runTool(QStringLiteral("mtype"),
+                                  {QStringLiteral("-i"), QString::fromStdString(image), QStringLiteral("::") + path});
+    if (mtype.exitCode != 0)
+        return "<missing>";
     return mtype.output;
 }
 
 QString fatAttributes(const std::string& image, const QString& path)
 {
     const QString out = QString::fromLocal8Bit(
-        runTool(QStringLiteral("mattrib"), {QStringLiteral("-i"), QString::fromStdString(image), QStringLiteral("::") + path})
+        runTool(QStringLiteral("mattrib"),
+                {QStringLiteral("-i"), QString::fromStdString(image), QStringLiteral("::") + path})
             .output);
     // "  A  H    ::/NAME": the letters before the name.
     return out.left(out.indexOf(QStringLiteral("::"))).simplified().remove(QLatin1Char(' '));
@@ -100,7 +103,8 @@ void writeIntelHex(const QString& path, quint32 address, const QByteArray& bytes
                           QByteArray::number(at, 16).rightJustified(4, '0') +
                           QByteArray::number(type, 16).rightJustified(2, '0') + data.toHex();
         int sum = data.size() + (at >> 8) + (at & 0xFF) + type;
-        for (char c : data) sum += static_cast<unsigned char>(c);
+        for (char c : data)
+            sum += static_cast<unsigned char>(c);
         line += QByteArray::number((0x100 - (sum & 0xFF)) & 0xFF, 16).rightJustified(2, '0');
         text += ':' + line.toUpper() + "\r\n";
     };
@@ -118,7 +122,8 @@ void writeIntelHex(const QString& path, quint32 address, const QByteArray& bytes
     record(1, 0, {});
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(text);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
 }
 
 QByteArray pattern(int length, int seed)

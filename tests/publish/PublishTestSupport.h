@@ -2,21 +2,22 @@
 // The publishing core as the window puts it together, with scripted
 // answers: a project folder, the workspace, the target, the busy flag, the
 // progress state and the commands.
-#include <QString>
-#include <QStringList>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "core/AppSettings.h"
 #include "core/OperationState.h"
 #include "core/TargetState.h"
 #include "project/ProjectWorkspace.h"
-#include "publish/worker/ProgressModel.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishPrompts.h"
 #include "publish/PublishingStack.h"
+#include "publish/worker/ProgressModel.h"
 #include "tests/project/ProjectTestSupport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace razo::test {
 

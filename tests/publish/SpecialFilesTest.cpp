@@ -2,16 +2,17 @@
 // device and a link to nothing. Reading the pipe would block for ever and the
 // device never ends, so every publish path skips them with a line naming each
 // and sends the rest; naming one on the command line is an error.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/SimBoard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using razo::test::fatFile;
 using razo::test::runTool;
@@ -110,7 +111,8 @@ TEST_F(SpecialFiles, NamingOneOnTheCommandLineIsAnError)
         const char* message;
     } rows[] = {
         {{"update-files", site(), "pipe.htm"}, "'pipe.htm' cannot be sent: it is a named pipe, not a regular file"},
-        {{"update-files", site(), "index.htm", "zero.htm"}, "'zero.htm' cannot be sent: it is a device, not a regular file"},
+        {{"update-files", site(), "index.htm", "zero.htm"},
+         "'zero.htm' cannot be sent: it is a device, not a regular file"},
         {{"update-files", site(), "gone.htm"}, "'gone.htm' is not a file of the project root"},
         {{"publish", site(), "pipe.htm"}, "'pipe.htm' cannot be sent: it is a named pipe, not a regular file"},
         {{"firmware", "--hex", site("pipe.htm")}, "is a named pipe, not a regular file.\nCan't upgrade hardware."},
@@ -136,8 +138,13 @@ TEST_F(SpecialFiles, AFullCacheDiskIsSaidToBeFull)
     write("big.bin", razo::test::pattern(200000));
     const QString cache = m_home.filePath("cache");
     QDir().mkpath(cache);
-    const QStringList script = {"sh", "-c", "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"", cache,
-                                QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"), "publish", site()};
+    const QStringList script = {"sh",
+                                "-c",
+                                "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"",
+                                cache,
+                                QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"),
+                                "publish",
+                                site()};
     const ToolRun run = runTool(unshare, isolate + script + target("8051", "mmc"), options());
     const QString err = QString::fromLocal8Bit(run.error);
     EXPECT_EQ(run.exitCode, 1) << err.toStdString();

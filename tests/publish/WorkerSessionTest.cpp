@@ -2,8 +2,14 @@
 // thread can be had), STOP reaching a worker that waits on a report, closing
 // on a worker nobody serves, the end report and what follows it, a stop
 // held across runs, and two sessions side by side.
+#include "publish/worker/WorkerSession.h"
+
+#include "publish/worker/ThreadMessage.h"
+#include "tests/project/ProjectTestSupport.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,10 +18,6 @@
 #include <memory>
 #include <system_error>
 #include <thread>
-
-#include "publish/worker/ThreadMessage.h"
-#include "publish/worker/WorkerSession.h"
-#include "tests/project/ProjectTestSupport.h"
 
 using namespace razo;
 
@@ -30,7 +32,8 @@ public:
     void onThreadMessage(const ThreadMessage& message) override
     {
         ids.push_back(message.id);
-        if (message.cancel) *message.cancel = 0;
+        if (message.cancel)
+            *message.cancel = 0;
     }
     std::vector<int> ids;
 };
@@ -40,7 +43,8 @@ bool askUntilStopped(ThreadMessageSender& sender)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
     while (std::chrono::steady_clock::now() < end) {
-        if (sender.askCancel()) return true;
+        if (sender.askCancel())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -141,7 +145,8 @@ void finishedAfterTheEnd()
     bool runningAtFinish = true;
     bool nextStarted = false;
     QObject::connect(&rig.session, &WorkerSession::finished, [&](int) {
-        if (nextStarted) return;
+        if (nextStarted)
+            return;
         seenAtFinish = rig.receiver.ids;
         runningAtFinish = rig.session.isRunning();
         // The next run may start from here: the last thread only returns.
@@ -187,8 +192,8 @@ void twoSessionsAtOnce()
     Rig second;
     ASSERT_TRUE(first.session.start(first.stoppableWorker(1)));
     ASSERT_TRUE(second.session.start(second.stoppableWorker(2)));
-    ASSERT_TRUE(test::waitFor([&] { return first.receiver.ids.size() >= 2 && second.receiver.ids.size() >= 2; },
-                              kDeadlineMs));
+    ASSERT_TRUE(
+        test::waitFor([&] { return first.receiver.ids.size() >= 2 && second.receiver.ids.size() >= 2; }, kDeadlineMs));
     first.session.requestStop();
     ASSERT_TRUE(first.session.waitForIdle(kDeadlineMs));
     EXPECT_TRUE(second.session.isRunning());

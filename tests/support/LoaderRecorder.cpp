@@ -27,7 +27,7 @@ void LoaderRecorder::callback(int progress, LoaderMessage* message)
     LoaderRecorder* r = g_current;
     if (!r)
         return;
-    LoaderEvent e {progress, message->text != nullptr, message->text ? message->text : "", message->initial};
+    LoaderEvent e{progress, message->text != nullptr, message->text ? message->text : "", message->initial};
     r->m_events.push_back(e);
     if (e.hasText)
         r->m_texts.push_back(e.text);
@@ -43,8 +43,9 @@ void LoaderRecorder::callback(int progress, LoaderMessage* message)
 
 int LoaderRecorder::initialCount() const
 {
-    return static_cast<int>(std::count_if(m_events.begin(), m_events.end(),
-        [](const LoaderEvent& e) { return e.initial == -1 && !e.hasText && e.progress == -1; }));
+    return static_cast<int>(std::count_if(m_events.begin(), m_events.end(), [](const LoaderEvent& e) {
+        return e.initial == -1 && !e.hasText && e.progress == -1;
+    }));
 }
 
 bool LoaderRecorder::hasText(const std::string& text) const { return indexOf(text) >= 0; }
@@ -77,14 +78,16 @@ std::string LoaderRecorder::dump() const
 {
     std::string out;
     for (const auto& e : m_events)
-        out += (e.hasText ? "  \"" + e.text + "\"" : "  <" + std::to_string(e.progress) + (e.initial ? " initial" : "") + ">") + "\n";
+        out += (e.hasText ? "  \"" + e.text + "\""
+                          : "  <" + std::to_string(e.progress) + (e.initial ? " initial" : "") + ">") +
+               "\n";
     return out;
 }
 
 LoaderSettings boardSettings(int comNumber, int driveType)
 {
-    LoaderSettings s {};
-    s.comm = comm_settings {comNumber - 1, 19200, 8, 0, 0, 0, 0};
+    LoaderSettings s{};
+    s.comm = comm_settings{comNumber - 1, 19200, 8, 0, 0, 0, 0};
     s.driveType = driveType;
     s.interPacketDelay = 10;
     return s;

@@ -15,7 +15,7 @@ struct LoaderEvent {
 
 class LoaderRecorder {
 public:
-    LoaderRecorder();  // becomes the current recorder
+    LoaderRecorder(); // becomes the current recorder
     ~LoaderRecorder();
     LoaderRecorder(const LoaderRecorder&) = delete;
     LoaderRecorder& operator=(const LoaderRecorder&) = delete;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct ToolOptions {
     QByteArray input;        // written to its standard input, which is then closed
     bool mergeError = false; // standard error into the output
     std::vector<std::pair<QByteArray, QByteArray>> environment;
-    int timeoutMs = 120000;  // then it is killed
+    int timeoutMs = 120000; // then it is killed
 };
 
 struct ToolRun {

@@ -62,7 +62,8 @@ void PortScript::answerReadyRules()
         const Rule& rule = m_rules.front();
         if (m_written.compare(0, rule.after.size(), rule.after) != 0) {
             // The board does not understand and waits for the next command.
-            m_mismatches.push_back("expected \"" + escapeBytes(rule.after) + "\", got \"" + escapeBytes(m_written) + "\"");
+            m_mismatches.push_back("expected \"" + escapeBytes(rule.after) + "\", got \"" + escapeBytes(m_written) +
+                                   "\"");
             m_written.clear();
             return;
         }

@@ -33,11 +33,23 @@ public:
     // Bytes the board has sent already (a fuzzer's whole input, say).
     PortScript& feed(const std::string& bytes);
     // The port does not open (IsInitialized says no).
-    PortScript& refuseOpen() { m_openable = false; return *this; }
+    PortScript& refuseOpen()
+    {
+        m_openable = false;
+        return *this;
+    }
     // Modem-line calls fail with this code (0: they succeed).
-    PortScript& failModemLines(int code) { m_lineError = code; return *this; }
+    PortScript& failModemLines(int code)
+    {
+        m_lineError = code;
+        return *this;
+    }
     // Fuzzers keep no record.
-    PortScript& keepRecord(bool keep) { m_record = keep; return *this; }
+    PortScript& keepRecord(bool keep)
+    {
+        m_record = keep;
+        return *this;
+    }
 
     // The events in order, one line each: open 115200, close, DTR on,
     // RTS off, pause 100, purge, timeout 1000, > "bytes", < "bytes",
@@ -113,7 +125,7 @@ private:
     int line(PortEvent::Kind kind, int on);
 
     std::shared_ptr<PortScript> m_script;
-    comm_settings m_settings {};
+    comm_settings m_settings{};
     std::string m_name = "COM?";
     bool m_open = false;
     int m_lastError = 0;

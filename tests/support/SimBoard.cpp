@@ -1,13 +1,12 @@
 #include "SimBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -16,7 +15,7 @@ SimBoard::SimBoard(int comNumber, std::vector<std::string> extraArgs)
 {
     char pattern[] = "/tmp/razo-varnik-XXXXXX";
     m_dir = mkdtemp(pattern);
-    std::vector<std::string> args {"--board", "arm", "--trace"};
+    std::vector<std::string> args{"--board", "arm", "--trace"};
     bool ownFlash = true, ownDisk = true;
     for (const auto& a : extraArgs) {
         ownFlash = ownFlash && a != "--flash";
@@ -55,7 +54,8 @@ std::vector<unsigned char> SimBoard::readFile(const std::string& path)
 
 void SimBoard::writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<unsigned char> SimBoard::flash() const { return readFile(flashPath()); }

@@ -45,5 +45,6 @@ int bounded(int seconds, int (*fn)(void*), void* arg);
 template <typename F>
 int bounded(int seconds, F f)
 {
-    return bounded(seconds, [](void* p) { return (*static_cast<F*>(p))(); }, &f);
+    return bounded(
+        seconds, [](void* p) { return (*static_cast<F*>(p))(); }, &f);
 }

@@ -54,14 +54,13 @@ bool waitForExit(pid_t pid, int& status, std::chrono::milliseconds timeout)
     return false;
 }
 
-SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& stderrPath,
-                       const std::string& program)
+SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& stderrPath, const std::string& program)
 {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return;
     int err = stderrPath.empty() ? -1 : ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<std::string> argv {program.empty() ? tarvisimPath() : program};
+    std::vector<std::string> argv{program.empty() ? tarvisimPath() : program};
     argv.insert(argv.end(), args.begin(), args.end());
     m_pid = spawnProgram(argv, out[1], err);
     ::close(out[1]);
@@ -78,7 +77,7 @@ std::string SimProcess::readLine(std::chrono::milliseconds timeout)
 {
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    pollfd fd {m_out, POLLIN, 0};
+    pollfd fd{m_out, POLLIN, 0};
     char c = 0;
     while (::poll(&fd, 1, msLeft(deadline)) > 0 && ::read(m_out, &c, 1) == 1 && c != '\n')
         line += c;

@@ -2,7 +2,6 @@
 // Building the expected transcripts of a PortScript: lines joined with +,
 // repeated runs, quoted bytes, and the board loader's disk frames.
 #include "ScriptedPort.h"
-
 #include "razo/DiskFrame.h"
 
 #include <initializer_list>

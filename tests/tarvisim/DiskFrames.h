@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SimHarness.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "SimHarness.h"
 
 // The PC side of the board disk protocol, written out byte by byte.
 namespace DiskFrames {
@@ -19,8 +19,14 @@ inline uint8_t check(const std::vector<uint8_t> &bytes)
 
 inline std::vector<uint8_t> frame(uint8_t id, uint8_t drive, uint32_t arg, std::size_t payloadLength)
 {
-    std::vector<uint8_t> f{id, drive, uint8_t(arg), uint8_t(arg >> 8), uint8_t(arg >> 16), uint8_t(arg >> 24),
-                           uint8_t(payloadLength), uint8_t(payloadLength >> 8)};
+    std::vector<uint8_t> f{id,
+                           drive,
+                           uint8_t(arg),
+                           uint8_t(arg >> 8),
+                           uint8_t(arg >> 16),
+                           uint8_t(arg >> 24),
+                           uint8_t(payloadLength),
+                           uint8_t(payloadLength >> 8)};
     f.push_back(check(f));
     return f;
 }
@@ -31,10 +37,7 @@ inline std::vector<uint8_t> withCheck(std::vector<uint8_t> payload)
     return payload;
 }
 
-inline std::vector<uint8_t> bytes(const std::string &text)
-{
-    return {text.begin(), text.end()};
-}
+inline std::vector<uint8_t> bytes(const std::string &text) { return {text.begin(), text.end()}; }
 
 // Sends one command and returns the (up to) 3 reply bytes.
 inline std::vector<uint8_t> command(PtyClient &port, uint8_t id, uint32_t arg = 0,
@@ -46,10 +49,7 @@ inline std::vector<uint8_t> command(PtyClient &port, uint8_t id, uint32_t arg = 
     return port.read(3, 3000ms);
 }
 
-inline std::vector<uint8_t> reply(uint8_t id, uint8_t status)
-{
-    return {id, status, uint8_t(-(id + status))};
-}
+inline std::vector<uint8_t> reply(uint8_t id, uint8_t status) { return {id, status, uint8_t(-(id + status))}; }
 
 inline bool handshake(PtyClient &port)
 {

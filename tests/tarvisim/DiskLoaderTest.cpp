@@ -1,20 +1,18 @@
 // The board firmware's disk loader: raw frames in, disk image and FAT out,
 // checked with fsck.fat and mtools.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <thread>
-
 #include "DiskFrames.h"
 #include "SimHarness.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 using namespace DiskFrames;
 
 namespace {
 
-class DiskLoader : public ::testing::Test
-{
+class DiskLoader : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -119,10 +117,10 @@ TEST_F(DiskLoader, AnswersBrokenOrUnknownCommandsWithTheirStatus)
     port->send(payload);
     EXPECT_EQ(port->read(3), reply(writeCmd, 4));
 
-    EXPECT_EQ(command(*port, 0x09), reply(0x09, 3));                       // unknown command
-    EXPECT_EQ(command(*port, verify, 0, {}, 9), reply(verify, 6));         // unknown drive
+    EXPECT_EQ(command(*port, 0x09), reply(0x09, 3));                                        // unknown command
+    EXPECT_EQ(command(*port, verify, 0, {}, 9), reply(verify, 6));                          // unknown drive
     EXPECT_EQ(command(*port, writeCmd, 1024 * 1024 - 2, bytes("abc")), reply(writeCmd, 2)); // past the end
-    EXPECT_EQ(command(*port, fileData, 0, bytes("abc")), reply(fileData, 11));      // no File info
+    EXPECT_EQ(command(*port, fileData, 0, bytes("abc")), reply(fileData, 11));              // no File info
     // The handshake is answered between commands too.
     EXPECT_TRUE(handshake(*port));
 }

@@ -1,17 +1,15 @@
 // Misbehaviour on request: each --fault kind shows on the wire as asked.
-#include <gtest/gtest.h>
-
-#include <thread>
-
 #include "DiskFrames.h"
 #include "SimHarness.h"
+
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace DiskFrames;
 
 namespace {
 
-struct DiskFaultCase
-{
+struct DiskFaultCase {
     const char *fault;
     uint8_t command;
     std::vector<uint8_t> expected; // reply bytes, in order of three commands
@@ -42,13 +40,19 @@ TEST(Faults, DiskLoaderRepliesAreSpoiledAsAsked)
     const uint8_t v = verify;
     const DiskFaultCase cases[] = {
         {"status:verify:5", v, {v, 5, uint8_t(-(v + 5)), v, 5, uint8_t(-(v + 5)), v, 5, uint8_t(-(v + 5))}},
-        {"checkbyte:7", v, {v, 7, uint8_t(-(v + 7) ^ 0x5A), v, 7, uint8_t(-(v + 7) ^ 0x5A), v, 7, uint8_t(-(v + 7) ^ 0x5A)}},
-        {"cmdid:verify", v, {v + 1, 7, uint8_t(-(v + 1 + 7)), v + 1, 7, uint8_t(-(v + 1 + 7)), v + 1, 7, uint8_t(-(v + 1 + 7))}},
+        {"checkbyte:7",
+         v,
+         {v, 7, uint8_t(-(v + 7) ^ 0x5A), v, 7, uint8_t(-(v + 7) ^ 0x5A), v, 7, uint8_t(-(v + 7) ^ 0x5A)}},
+        {"cmdid:verify",
+         v,
+         {v + 1, 7, uint8_t(-(v + 1 + 7)), v + 1, 7, uint8_t(-(v + 1 + 7)), v + 1, 7, uint8_t(-(v + 1 + 7))}},
         {"partial:verify", v, {v, 7, v, 7, v, 7}},
         {"partial:0x07:1", v, {v, v, v}},
         {"silent:verify", v, {}},
         // skip one, spoil one, then behave
-        {"status:erase:1+1@1", erase, {erase, 0, uint8_t(-erase), erase, 1, uint8_t(-(erase + 1)), erase, 0, uint8_t(-erase)}},
+        {"status:erase:1+1@1",
+         erase,
+         {erase, 0, uint8_t(-erase), erase, 1, uint8_t(-(erase + 1)), erase, 0, uint8_t(-erase)}},
     };
     for (const DiskFaultCase &c : cases) {
         SimProcess sim({"--fault", c.fault});

@@ -1,20 +1,15 @@
 // The LPC2000 ISP boot loader as a PC sees it on the wire.
-#include <gtest/gtest.h>
+#include "SimHarness.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
-#include "SimHarness.h"
-
 namespace {
 
-std::string text(const std::vector<uint8_t> &bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string text(const std::vector<uint8_t> &bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-class IspDialogue : public ::testing::Test
-{
+class IspDialogue : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -77,29 +72,28 @@ TEST_F(IspDialogue, EchoesCommandsUntilEchoIsTurnedOffAndAgainAfterAReset)
 TEST_F(IspDialogue, AnswersReturnCodesLikeTheRom)
 {
     synchronise();
-    struct Step
-    {
+    struct Step {
         const char *line;
         const char *answer;
     };
     const Step steps[] = {
         {"P 0 0", "0\r\n"},
-        {"E 0 0", "15\r\n"},                     // CMD_LOCKED before unlock
+        {"E 0 0", "15\r\n"}, // CMD_LOCKED before unlock
         {"C 0 1073742336 4096", "15\r\n"},
-        {"U 30666", "16\r\n"},                   // INVALID_CODE: only 23130 unlocks
+        {"U 30666", "16\r\n"}, // INVALID_CODE: only 23130 unlocks
         {"U 23130", "0\r\n"},
-        {"E 1 1", "9\r\n"},                      // SECTOR_NOT_PREPARED (0 was prepared)
-        {"P 2 1", "7\r\n"},                      // INVALID_SECTOR
+        {"E 1 1", "9\r\n"}, // SECTOR_NOT_PREPARED (0 was prepared)
+        {"P 2 1", "7\r\n"}, // INVALID_SECTOR
         {"P 0 27", "7\r\n"},
-        {"P 0", "12\r\n"},                       // PARAM_ERROR
+        {"P 0", "12\r\n"}, // PARAM_ERROR
         {"P x y", "12\r\n"},
-        {"W 1073742337 4", "13\r\n"},            // ADDR_ERROR: not word aligned
-        {"W 1073742336 6", "6\r\n"},             // COUNT_ERROR
-        {"W 268435456 4", "14\r\n"},             // ADDR_NOT_MAPPED
-        {"C 4096 1073742336 4096", "9\r\n"},     // sector 1 not prepared
-        {"C 100 1073742336 256", "3\r\n"},       // DST_ADDR_ERROR
+        {"W 1073742337 4", "13\r\n"},        // ADDR_ERROR: not word aligned
+        {"W 1073742336 6", "6\r\n"},         // COUNT_ERROR
+        {"W 268435456 4", "14\r\n"},         // ADDR_NOT_MAPPED
+        {"C 4096 1073742336 4096", "9\r\n"}, // sector 1 not prepared
+        {"C 100 1073742336 256", "3\r\n"},   // DST_ADDR_ERROR
         {"C 0 1073742336 100", "6\r\n"},
-        {"Z 1", "1\r\n"},                        // INVALID_COMMAND
+        {"Z 1", "1\r\n"}, // INVALID_COMMAND
     };
     for (const Step &step : steps)
         expectAnswer(step.line, step.answer);
@@ -127,10 +121,10 @@ TEST_F(IspDialogue, WritesRamByChecksummedGroupsAndProgramsFlashOnlyByClearingBi
     expectAnswer("60", "OK\r\n");
     expectAnswer("P 3 3", "0\r\n");
     expectAnswer("C 12288 1073742336 256", "0\r\n");
-    expectAnswer("C 12288 1073742336 256", "9\r\n"); // a copy uses up the prepare
-    expectAnswer("M 12288 1073742852 252", "0\r\n");          // zeros in flash and RAM
-    expectAnswer("M 12288 1073742336 4", "10\r\n0\r\n");       // 00 in flash, 0F in RAM
-    expectAnswer("M 12280 12284 8", "10\r\n4\r\n");            // first difference 4 bytes in
+    expectAnswer("C 12288 1073742336 256", "9\r\n");     // a copy uses up the prepare
+    expectAnswer("M 12288 1073742852 252", "0\r\n");     // zeros in flash and RAM
+    expectAnswer("M 12288 1073742336 4", "10\r\n0\r\n"); // 00 in flash, 0F in RAM
+    expectAnswer("M 12280 12284 8", "10\r\n4\r\n");      // first difference 4 bytes in
 
     std::vector<uint8_t> flash = readFile(dir.file("flash.bin"));
     ASSERT_EQ(flash.size(), 0x80000u);

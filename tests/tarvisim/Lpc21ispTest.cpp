@@ -1,10 +1,9 @@
 // Cross-check of the ISP boot loader against a tool nobody here wrote:
 // Debian's lpc21isp programs a HEX file into the simulator.
-#include <gtest/gtest.h>
+#include "SimHarness.h"
 
 #include <cstring>
-
-#include "SimHarness.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,14 +22,15 @@ TEST(Lpc21isp, ProgramsARandomHexFileIntoTheFlashImage)
     std::vector<uint8_t> data = randomBytes(40960, 7);
     writeFile(dir.file("data.bin"), data);
     std::string output;
-    ASSERT_EQ(runProgram({"srec_cat", dir.file("data.bin"), "-binary", "-o", dir.file("data.hex"), "-intel"}, &output), 0)
+    ASSERT_EQ(runProgram({"srec_cat", dir.file("data.bin"), "-binary", "-o", dir.file("data.hex"), "-intel"}, &output),
+              0)
         << output;
 
     SimProcess sim({"--flash", dir.file("flash.bin")});
     ASSERT_TRUE(sim.started());
     // -verify compares every sector with the RAM copy (M) after writing it.
-    int rc = runProgram({"lpc21isp", "-verify", "-hex", dir.file("data.hex"), sim.device(), "115200", "14746"},
-                        &output, 120s);
+    int rc = runProgram({"lpc21isp", "-verify", "-hex", dir.file("data.hex"), sim.device(), "115200", "14746"}, &output,
+                        120s);
     EXPECT_EQ(rc, 0) << output;
     EXPECT_EQ(sim.stop(), 0);
 

@@ -1,19 +1,18 @@
 // Command line, start-up and shutdown of the simulator itself, and pacing.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <thread>
-
 #include "DiskFrames.h"
 #include "SimHarness.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
 
 TEST(Options, RejectsBadCommandLines)
 {
     const std::vector<std::string> bad[] = {
         {"--board", "nosuch"},
         {"--fault", "explode:write"},
-        {"--fault", "status:write"},      // no value
-        {"--fault", "silent"},            // no command
+        {"--fault", "status:write"}, // no value
+        {"--fault", "silent"},       // no command
         {"--fault", "status:write:x"},
         {"--fault", "silent:write@-1"},
         {"--disk-size", "0"},

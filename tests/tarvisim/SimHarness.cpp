@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
-
-#include <fcntl.h>
 #include <poll.h>
+#include <random>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,10 +48,7 @@ PtyClient::PtyClient(const std::string &device, int baud)
     ::tcsetattr(m_fd, TCSANOW, &tio);
 }
 
-PtyClient::~PtyClient()
-{
-    close();
-}
+PtyClient::~PtyClient() { close(); }
 
 void PtyClient::close()
 {
@@ -76,10 +72,7 @@ void PtyClient::send(const std::vector<uint8_t> &bytes)
     }
 }
 
-void PtyClient::send(const std::string &text)
-{
-    send(std::vector<uint8_t>(text.begin(), text.end()));
-}
+void PtyClient::send(const std::string &text) { send(std::vector<uint8_t>(text.begin(), text.end())); }
 
 std::vector<uint8_t> PtyClient::read(std::size_t count, std::chrono::milliseconds timeout)
 {
@@ -103,7 +96,8 @@ std::string PtyClient::readUntil(const std::string &terminator, std::chrono::mil
 {
     std::string out;
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (out.size() < terminator.size() || out.compare(out.size() - terminator.size(), terminator.size(), terminator) != 0) {
+    while (out.size() < terminator.size() ||
+           out.compare(out.size() - terminator.size(), terminator.size(), terminator) != 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms)
             break;

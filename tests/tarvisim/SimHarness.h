@@ -5,9 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
-
 #include <sys/types.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -16,8 +15,7 @@ using razo::test::SimProcess;
 using razo::test::tarvisimPath;
 
 // The PC end: the pty slave in raw 8N1 at a given rate.
-class PtyClient
-{
+class PtyClient {
 public:
     explicit PtyClient(const std::string &device, int baud = 115200);
     ~PtyClient();
@@ -41,16 +39,14 @@ private:
 
 // Runs a program to completion with a watchdog; returns its exit code
 // (-1 on timeout or failure to start) and collects stdout+stderr.
-int runProgram(const std::vector<std::string> &argv, std::string *output = nullptr,
-               std::chrono::seconds timeout = 60s);
+int runProgram(const std::vector<std::string> &argv, std::string *output = nullptr, std::chrono::seconds timeout = 60s);
 
 std::vector<uint8_t> readFile(const std::string &path);
 void writeFile(const std::string &path, const std::vector<uint8_t> &bytes);
 std::vector<uint8_t> randomBytes(std::size_t count, unsigned seed);
 
 // A fresh scratch folder for one test, removed at destruction.
-class ScratchDir
-{
+class ScratchDir {
 public:
     ScratchDir();
     ~ScratchDir();

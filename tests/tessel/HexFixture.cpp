@@ -2,12 +2,11 @@
 
 #include "TesselBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 
 HexFile hexWithData(unsigned address, size_t count, unsigned seed)
@@ -21,8 +20,8 @@ HexFile hexWithData(unsigned address, size_t count, unsigned seed)
     std::ofstream(binary, std::ios::binary).write(reinterpret_cast<const char*>(hex.bytes.data()), count);
     hex.path = tempPath("data.hex");
     char command[1024];
-    std::snprintf(command, sizeof command, "srec_cat %s -binary -offset 0x%X -o %s -intel -obs=16 2>&1",
-                  binary.c_str(), address, hex.path.c_str());
+    std::snprintf(command, sizeof command, "srec_cat %s -binary -offset 0x%X -o %s -intel -obs=16 2>&1", binary.c_str(),
+                  address, hex.path.c_str());
     if (std::system(command) != 0)
         hex.path.clear();
     std::filesystem::remove(binary);

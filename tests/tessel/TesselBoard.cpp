@@ -18,7 +18,7 @@ TesselBoard::TesselBoard(const std::string& board, const std::vector<std::string
 std::string tempPath(const std::string& tag)
 {
     static std::atomic<int> serial{0};
-    return (std::filesystem::temp_directory_path()
-            / ("tessel-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + "-" + tag))
+    return (std::filesystem::temp_directory_path() /
+            ("tessel-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + "-" + tag))
         .string();
 }

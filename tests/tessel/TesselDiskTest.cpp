@@ -1,13 +1,11 @@
 // TESSEL_HDD_Download against tarvisim's 8051 board disk loader.
 #include "LoaderHarness.h"
 #include "TesselBoard.h"
-
 #include "comms/CComms.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <unistd.h>
 
@@ -63,11 +61,13 @@ TEST_P(TesselDiskImage, WritesTheImageInBlocksUpTo512K)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, TesselDiskImage,
-    testing::Values(ImageCase{"Small", 1000,
+    testing::Values(ImageCase{"Small",
+                              1000,
                               {"Success writing 512 bytes, 000000-0001FF", "Success writing 488 bytes, 000200-0003E7"},
                               2},
                     // Cut at 512 KB without a word about it.
-                    ImageCase{"Oversized", DiskSize + 1000,
+                    ImageCase{"Oversized",
+                              DiskSize + 1000,
                               {"Success writing 512 bytes, 000000-0001FF", "Success writing 512 bytes, 07FE00-07FFFF"},
                               1024}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
@@ -101,13 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, TesselDiskFault,
     testing::Values(
         // Only the last of the three exchanges counts.
-        DiskFaultCase{"HandshakeAnsweredOnce", "cmdid:handshake+1", 2143,
+        DiskFaultCase{"HandshakeAnsweredOnce",
+                      "cmdid:handshake+1",
+                      2143,
                       {"Hard Drive Set Type...", "Hard Drive Set Type error,ec =2143 data=5ah"}},
-        DiskFaultCase{"LastExchangeSilent", "silent:handshake+2", 1023,
+        DiskFaultCase{"LastExchangeSilent",
+                      "silent:handshake+2",
+                      1023,
                       {"Hard Drive Set Type...", "Hard Drive Set Type error,ec =1023 data=55h"}},
-        DiskFaultCase{"WriteStatus2", "status:write:2", 2143,
+        DiskFaultCase{"WriteStatus2",
+                      "status:write:2",
+                      2143,
                       {"Hard Drive Write error,ec=2143 3 2 251", "Error downloading program, ec=2143"}},
-        DiskFaultCase{"EraseCheckByte", "checkbyte:erase", 2177, {"Hard Drive Erasing...", "Hard Drive Erase error,ec =2177"}}),
+        DiskFaultCase{
+            "EraseCheckByte", "checkbyte:erase", 2177, {"Hard Drive Erasing...", "Hard Drive Erase error,ec =2177"}}),
     [](const testing::TestParamInfo<DiskFaultCase>& info) { return std::string(info.param.name); });
 
 TEST(TesselDisk, SilentWriteReplyIsAnIncompleteReplyWarning)
@@ -126,7 +133,7 @@ TEST(TesselDisk, PortHeldByAnotherProgramIsNamedAndTheDiskLeftAlone)
 {
     TesselBoard board("tessel2");
     ASSERT_TRUE(board.started());
-    comm_settings settings {board.portIndex(), 115200, 8, 0, 0, 0, 0};
+    comm_settings settings{board.portIndex(), 115200, 8, 0, 0, 0, 0};
     CComms holder(nullptr, &settings);
     ASSERT_TRUE(holder.IsInitialized());
     const std::string path = tempPath("image.bin");
@@ -148,7 +155,8 @@ TEST(TesselDisk, EmptyPathNeverOpensThePort)
 {
     EXPECT_EQ(downloadDisk(239, ""), 2103);
     const LoaderRecorder& log = callbackLog();
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"No filename has been specified", "\nError loading file '', ec=12288"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"No filename has been specified", "\nError loading file '', ec=12288"}));
     EXPECT_EQ(log.initialCount(), 0);
 }
 
@@ -167,7 +175,8 @@ TEST(TesselDisk, StopFromCallbackEndsAtTheNextBlock)
 
 TEST(TesselDisk, AStopBeforeTheEraseLeavesTheDiskUntouched)
 {
-    for (const char* stopText : {"Waiting for board to initialize...", "Hard Drive Set Type OK", "Hard Drive Erasing..."}) {
+    for (const char* stopText :
+         {"Waiting for board to initialize...", "Hard Drive Set Type OK", "Hard Drive Erasing..."}) {
         const std::string disk = tempPath("kept.img");
         const std::vector<unsigned char> before = writeImage(disk, DiskSize);
         TesselBoard board("tessel2", {}, disk);

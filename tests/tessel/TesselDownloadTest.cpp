@@ -3,17 +3,13 @@
 #include "LoaderHarness.h"
 #include "TesselBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 namespace {
 
-std::string rateText(int baud)
-{
-    return "DOWNLOAD BAUD RATE IS AUTO-DETECTED AS " + std::to_string(baud) + " BAUD";
-}
+std::string rateText(int baud) { return "DOWNLOAD BAUD RATE IS AUTO-DETECTED AS " + std::to_string(baud) + " BAUD"; }
 
 } // namespace
 
@@ -90,10 +86,7 @@ const std::string Tessel2 = "T89C51Rx2 DETECTED ON TESSEL2 BOARD";
 const std::string Atmel = "AT89S53 OR AT89S8252 DETECTED ON TESSEL BOARD";
 const std::string BehindPic = "T89C51Rx2 DETECTED ON TESSEL BOARD";
 const std::string Pic = "PIC Version=1.05";
-std::string trying(int baud)
-{
-    return "Trying " + std::to_string(baud) + " baud...";
-}
+std::string trying(int baud) { return "Trying " + std::to_string(baud) + " baud..."; }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,24 +94,46 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DetectionCase{"Tessel2Fastest", "tessel2:rate=115200", {}, {" ", Tessel2, trying(115200)}, 115200, true},
         // Below the probing rate: 19200 answers only until the line moved away.
-        DetectionCase{"Tessel2At9600", "tessel2:rate=9600", {},
-                      {" ", Tessel2, trying(115200), trying(57600), trying(38400), trying(28800), trying(19200),
-                       trying(9600)},
-                      9600, true},
-        DetectionCase{"Tessel2At28800", "tessel2:rate=28800", {},
-                      {" ", Tessel2, trying(115200), trying(57600), trying(38400), trying(28800)}, 28800, true},
-        DetectionCase{"Tessel2WrongEchoTwice", "tessel2:rate=38400", {"cmdid:u@2"},
-                      {" ", Tessel2, trying(115200), trying(57600), trying(38400)}, 38400, true},
+        DetectionCase{
+            "Tessel2At9600",
+            "tessel2:rate=9600",
+            {},
+            {" ", Tessel2, trying(115200), trying(57600), trying(38400), trying(28800), trying(19200), trying(9600)},
+            9600,
+            true},
+        DetectionCase{"Tessel2At28800",
+                      "tessel2:rate=28800",
+                      {},
+                      {" ", Tessel2, trying(115200), trying(57600), trying(38400), trying(28800)},
+                      28800,
+                      true},
+        DetectionCase{"Tessel2WrongEchoTwice",
+                      "tessel2:rate=38400",
+                      {"cmdid:u@2"},
+                      {" ", Tessel2, trying(115200), trying(57600), trying(38400)},
+                      38400,
+                      true},
         DetectionCase{"PicWithAtmel", "tessel:chip=at89s53", {}, {trying(19200), Pic, " ", Atmel}, 19200, false},
-        DetectionCase{"OldPicAt9600", "tessel:chip=at89s53,pic=9600", {},
-                      {trying(19200), trying(9600), Pic, " ", Atmel}, 9600, false},
-        DetectionCase{"PicWithT89", "tessel:chip=t89,rate=57600", {},
-                      {trying(19200), Pic, " ", BehindPic, trying(115200), trying(57600)}, 57600, true},
+        DetectionCase{"OldPicAt9600",
+                      "tessel:chip=at89s53,pic=9600",
+                      {},
+                      {trying(19200), trying(9600), Pic, " ", Atmel},
+                      9600,
+                      false},
+        DetectionCase{"PicWithT89",
+                      "tessel:chip=t89,rate=57600",
+                      {},
+                      {trying(19200), Pic, " ", BehindPic, trying(115200), trying(57600)},
+                      57600,
+                      true},
         // Every hand-over of the rate scan goes to the PIC at 9600.
-        DetectionCase{"OldPicWithT89", "tessel:chip=t89,pic=9600,rate=19200", {},
-                      {trying(19200), trying(9600), Pic, " ", BehindPic, trying(115200), trying(57600),
-                       trying(38400), trying(28800), trying(19200)},
-                      19200, true}),
+        DetectionCase{"OldPicWithT89",
+                      "tessel:chip=t89,pic=9600,rate=19200",
+                      {},
+                      {trying(19200), trying(9600), Pic, " ", BehindPic, trying(115200), trying(57600), trying(38400),
+                       trying(28800), trying(19200)},
+                      19200,
+                      true}),
     [](const testing::TestParamInfo<DetectionCase>& info) { return std::string(info.param.name); });
 
 // The second program starts above the vector area, so the chip's vectors get
@@ -252,22 +267,44 @@ TEST_P(TesselTransfer, BlockOutcomes)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TesselTransfer,
-    testing::Values(
-        TransferCase{"DisplaySilentOnce", "tessel2:rate=115200", "silent:display@1", 0,
-                     {"Received reply: ", "Success writing 16 bytes, 0000-000F", "Success writing 16 bytes, 0010-001F"}},
-        TransferCase{"DataRefused", "tessel2:rate=115200", "status:data:1", 2143,
-                     {"*** Error ***", "Error downloading program, ec=2143"}},
-        // The '.' arrived, the rest of the reply did not.
-        TransferCase{"DataReplyCut", "tessel2:rate=115200", "partial:data:1", 1022,
-                     {"*** Error ***", "Warning, reply from the board is not complete, ec=1022"}},
-        TransferCase{"PicWriteSilent", "tessel:chip=at89s53", "silent:picwrite", 1023,
-                     {"*** Error *** buf[0]=00 buf[1]=00", "Warning, reply from the board is not complete, ec=1023"}},
-        TransferCase{"PicWriteStatus", "tessel:chip=at89s53", "status:picwrite:3", 2143,
-                     {"*** Error *** buf[0]=02 buf[1]=03", "Error downloading program, ec=2177"}},
-        TransferCase{"PicWriteOtherCommand", "tessel:chip=at89s53", "cmdid:picwrite", 2143,
-                     {"*** Error *** buf[0]=82 buf[1]=00", "Error downloading program, ec=2174"}},
-        TransferCase{"PicWriteCheckByte", "tessel:chip=at89s53", "checkbyte:picwrite", 2143,
-                     {"*** Error *** buf[0]=02 buf[1]=00", "Error downloading program, ec=2177"}}),
+    testing::Values(TransferCase{"DisplaySilentOnce",
+                                 "tessel2:rate=115200",
+                                 "silent:display@1",
+                                 0,
+                                 {"Received reply: ", "Success writing 16 bytes, 0000-000F",
+                                  "Success writing 16 bytes, 0010-001F"}},
+                    TransferCase{"DataRefused",
+                                 "tessel2:rate=115200",
+                                 "status:data:1",
+                                 2143,
+                                 {"*** Error ***", "Error downloading program, ec=2143"}},
+                    // The '.' arrived, the rest of the reply did not.
+                    TransferCase{"DataReplyCut",
+                                 "tessel2:rate=115200",
+                                 "partial:data:1",
+                                 1022,
+                                 {"*** Error ***", "Warning, reply from the board is not complete, ec=1022"}},
+                    TransferCase{"PicWriteSilent",
+                                 "tessel:chip=at89s53",
+                                 "silent:picwrite",
+                                 1023,
+                                 {"*** Error *** buf[0]=00 buf[1]=00",
+                                  "Warning, reply from the board is not complete, ec=1023"}},
+                    TransferCase{"PicWriteStatus",
+                                 "tessel:chip=at89s53",
+                                 "status:picwrite:3",
+                                 2143,
+                                 {"*** Error *** buf[0]=02 buf[1]=03", "Error downloading program, ec=2177"}},
+                    TransferCase{"PicWriteOtherCommand",
+                                 "tessel:chip=at89s53",
+                                 "cmdid:picwrite",
+                                 2143,
+                                 {"*** Error *** buf[0]=82 buf[1]=00", "Error downloading program, ec=2174"}},
+                    TransferCase{"PicWriteCheckByte",
+                                 "tessel:chip=at89s53",
+                                 "checkbyte:picwrite",
+                                 2143,
+                                 {"*** Error *** buf[0]=02 buf[1]=00", "Error downloading program, ec=2177"}}),
     [](const testing::TestParamInfo<TransferCase>& info) { return std::string(info.param.name); });
 
 struct EmptyFileCase {
@@ -357,18 +394,19 @@ const std::vector<std::string> NoT89BehindPic = {"ERROR: T89C51Rx2 not detected 
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TesselDetectionFailure,
-    testing::Values(
-        DetectionFailureCase{"Silent", "tessel2", {"silent:u"}, NoBoard, 0},
-        DetectionFailureCase{"WrongEchoAlways", "tessel2", {"cmdid:u"}, NoBoard, 0},
-        DetectionFailureCase{"PicRefusesBothTypes", "tessel:chip=t89", {"status:settype:1"},
-                             {"ERROR: Can not enter to Loader Mode of T89C51Rx2",
-                              "NOTE: Please check PIC version (1.05 or later)"},
-                             0},
-        DetectionFailureCase{"T89BehindPicSilent", "tessel:chip=t89", {"silent:u"}, NoT89BehindPic, 0},
-        // Three type-1 refusals and the type-2 acceptance of the chip choice
-        // pass; every set type of the rate scan is refused.
-        DetectionFailureCase{"SetTypeRefusedInRateScan", "tessel:chip=t89", {"status:settype:1+4"},
-                             NoT89BehindPic, 7}),
+    testing::Values(DetectionFailureCase{"Silent", "tessel2", {"silent:u"}, NoBoard, 0},
+                    DetectionFailureCase{"WrongEchoAlways", "tessel2", {"cmdid:u"}, NoBoard, 0},
+                    DetectionFailureCase{"PicRefusesBothTypes",
+                                         "tessel:chip=t89",
+                                         {"status:settype:1"},
+                                         {"ERROR: Can not enter to Loader Mode of T89C51Rx2",
+                                          "NOTE: Please check PIC version (1.05 or later)"},
+                                         0},
+                    DetectionFailureCase{"T89BehindPicSilent", "tessel:chip=t89", {"silent:u"}, NoT89BehindPic, 0},
+                    // Three type-1 refusals and the type-2 acceptance of the chip choice
+                    // pass; every set type of the rate scan is refused.
+                    DetectionFailureCase{
+                        "SetTypeRefusedInRateScan", "tessel:chip=t89", {"status:settype:1+4"}, NoT89BehindPic, 7}),
     [](const testing::TestParamInfo<DetectionFailureCase>& info) { return std::string(info.param.name); });
 
 TEST(TesselDownload, PortThatCannotOpenWarnsAndReturnsZero)
@@ -403,12 +441,11 @@ TEST_P(TesselBadHex, IsNotSent)
     std::remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TesselBadHex,
-    testing::Values(BadHexCase{"WrongChecksum", ":0300000002200BD1\n:00000001FF\n"},
-                    // Two bytes at 0xFFFF would reach past the 64 KB code memory.
-                    BadHexCase{"PastCodeMemory", ":02FFFF00AABBEC\n:00000001FF\n"}),
-    [](const testing::TestParamInfo<BadHexCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TesselBadHex,
+                         testing::Values(BadHexCase{"WrongChecksum", ":0300000002200BD1\n:00000001FF\n"},
+                                         // Two bytes at 0xFFFF would reach past the 64 KB code memory.
+                                         BadHexCase{"PastCodeMemory", ":02FFFF00AABBEC\n:00000001FF\n"}),
+                         [](const testing::TestParamInfo<BadHexCase>& info) { return std::string(info.param.name); });
 
 // 8051 code memory has 16-bit addresses only: the extended address records
 // that HEX tools write are not applied.

@@ -6,9 +6,8 @@
 #include "LoaderHarness.h"
 #include "TesselBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 TEST(TesselDownload, PicRefusesBlocksFrom0x3000)
 {
@@ -24,4 +23,3 @@ TEST(TesselDownload, PicRefusesBlocksFrom0x3000)
     std::vector<unsigned char> flash = board.flash();
     EXPECT_TRUE(std::equal(hex.bytes.begin(), hex.bytes.begin() + 32, flash.begin() + 0x2FE0));
 }
-

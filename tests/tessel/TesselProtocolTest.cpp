@@ -4,13 +4,11 @@
 #include "PicLink.h"
 #include "ScriptedPort.h"
 #include "Transcript.h"
-
 #include "tessel/tessel.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -19,15 +17,16 @@ using namespace razo::test;
 
 LoaderSettings settings()
 {
-    LoaderSettings s {};
-    s.comm = comm_settings {0, 9600, 8, 0, 0, 0, 0};
+    LoaderSettings s{};
+    s.comm = comm_settings{0, 9600, 8, 0, 0, 0, 0};
     s.interPacketDelay = 10;
     return s;
 }
 
 std::string tempFile(const std::string& tag, const std::string& content)
 {
-    std::string path = (std::filesystem::temp_directory_path() / ("tessel-proto-" + std::to_string(getpid()) + tag)).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tessel-proto-" + std::to_string(getpid()) + tag)).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -38,12 +37,12 @@ std::string frame(unsigned char id, uint32_t argument, uint16_t length) { return
 // One "Hard Drive Set Type" exchange: an RTS pulse, then 0xA5 out and back.
 Lines handshakeRound(bool answered)
 {
-    return {"pause 10", "RTS on", "pause 10", "RTS off", "pause 100", "purge", "> \"\\xA5\"",
-        answered ? "< \"\\xA5\"" : "read timeout (1 missing)"};
+    return {"pause 10",  "RTS on", "pause 10",    "RTS off",
+            "pause 100", "purge",  "> \"\\xA5\"", answered ? "< \"\\xA5\"" : "read timeout (1 missing)"};
 }
 
-const Lines kProgramMode {"RTS on", "pause 100", "purge"};
-const Lines kClosingPulse {"RTS on", "pause 100", "RTS off", "pause 100", "close"};
+const Lines kProgramMode{"RTS on", "pause 100", "purge"};
+const Lines kClosingPulse{"RTS on", "pause 100", "RTS off", "pause 100", "close"};
 
 TEST(TesselProtocol, OnlyTheLastOfThreeHandshakeExchangesCounts)
 {
@@ -55,10 +54,10 @@ TEST(TesselProtocol, OnlyTheLastOfThreeHandshakeExchangesCounts)
     LoaderSettings s = settings();
     EXPECT_EQ(TESSEL_HDD_Download(&s, image.c_str(), &LoaderRecorder::callback), 1023);
     std::filesystem::remove(image);
-    EXPECT_EQ(recorder.texts(), (Lines {"Read From File OK", "Waiting for board to initialize...", "Hard Drive Set Type...",
-                                    "Hard Drive Set Type error,ec =1023 data=55h"}));
-    Lines expected = Lines {"open 115200"} + kProgramMode + handshakeRound(true) + handshakeRound(false)
-        + handshakeRound(false) + Lines {"pause 100"} + kClosingPulse;
+    EXPECT_EQ(recorder.texts(), (Lines{"Read From File OK", "Waiting for board to initialize...",
+                                       "Hard Drive Set Type...", "Hard Drive Set Type error,ec =1023 data=55h"}));
+    Lines expected = Lines{"open 115200"} + kProgramMode + handshakeRound(true) + handshakeRound(false) +
+                     handshakeRound(false) + Lines{"pause 100"} + kClosingPulse;
     EXPECT_EQ(script->transcript(), expected) << join(script->transcript());
 }
 
@@ -95,13 +94,22 @@ TEST(TesselProtocol, DiskBlocksPauseBetweenFrameAndPayloadAndAfterTheReply)
         Lines tail(recorder.texts().end() - static_cast<long>(c.lastTexts.size()), recorder.texts().end());
         EXPECT_EQ(tail, c.lastTexts) << c.name << "\n" << recorder.dump();
 
-        Lines handshake = repeat(handshakeRound(true), 3) + Lines {"pause 100"};
-        Lines expected = Lines {"open 115200", "timeout 1000"} + kProgramMode + handshake
-            + Lines {"timeout 10000", "> " + quoted(frame(0x02, 0, 0)), "< " + quoted(diskReply(0x02, 0))} + handshake
-            + Lines {"timeout 1000", "> " + quoted(frame(0x03, 0, 512)), "pause 10", "> " + quoted(payload(0, 512)),
-                "< " + quoted(diskReply(0x03, 0)), "pause 5", "> " + quoted(frame(0x03, 0x200, 488)), "pause 10",
-                "> " + quoted(payload(512, 488)), "< " + quoted(diskReply(0x03, c.secondStatus)), "pause 5"}
-            + kClosingPulse;
+        Lines handshake = repeat(handshakeRound(true), 3) + Lines{"pause 100"};
+        Lines expected = Lines{"open 115200", "timeout 1000"} + kProgramMode + handshake +
+                         Lines{"timeout 10000", "> " + quoted(frame(0x02, 0, 0)), "< " + quoted(diskReply(0x02, 0))} +
+                         handshake +
+                         Lines{"timeout 1000",
+                               "> " + quoted(frame(0x03, 0, 512)),
+                               "pause 10",
+                               "> " + quoted(payload(0, 512)),
+                               "< " + quoted(diskReply(0x03, 0)),
+                               "pause 5",
+                               "> " + quoted(frame(0x03, 0x200, 488)),
+                               "pause 10",
+                               "> " + quoted(payload(512, 488)),
+                               "< " + quoted(diskReply(0x03, c.secondStatus)),
+                               "pause 5"} +
+                         kClosingPulse;
         EXPECT_EQ(script->transcript(true), expected) << c.name;
         EXPECT_TRUE(script->scriptDone()) << c.name;
     }
@@ -118,15 +126,22 @@ TEST(TesselProtocol, PicWriteFramePausesBeforeTheBytesThePicNeedsTimeFor)
     auto script = std::make_shared<PortScript>();
     script->answer(head + data + bytes({sum}), bytes({0x02, 0x00, 0x02}));
     ScriptedPort port(script);
-    comm_settings comm {0, 19200, 8, 0, 0, 0, 0};
+    comm_settings comm{0, 19200, 8, 0, 0, 0, 0};
     port.SetCommPort(&comm);
     razo::tessel::PicLink pic(port);
     auto out = pic.write(0x0100, reinterpret_cast<const uint8_t*>(data.data()), 12);
     EXPECT_EQ(out.rc, 0);
     EXPECT_EQ(out.text, "Success writing 12 bytes, 0100-010B");
     // Positions 1, 5, 15 and 25 (here the frame has 18 bytes).
-    Lines expected {"open 19200", "> \"\\x02\"", "pause 7", "> \"\\x01\\x0C\\x00\\x01\"", "pause 7", "> \"ABCDEFGHIJ\"",
-        "pause 7", "> " + quoted("KL" + bytes({sum})), "< \"\\x02\\x00\\x02\""};
+    Lines expected{"open 19200",
+                   "> \"\\x02\"",
+                   "pause 7",
+                   "> \"\\x01\\x0C\\x00\\x01\"",
+                   "pause 7",
+                   "> \"ABCDEFGHIJ\"",
+                   "pause 7",
+                   "> " + quoted("KL" + bytes({sum})),
+                   "< \"\\x02\\x00\\x02\""};
     EXPECT_EQ(script->transcript(), expected) << join(script->transcript());
 }
 
@@ -140,17 +155,17 @@ TEST(TesselProtocol, SilentBoardIsLookedForAtTheOpeningRateThenAtThePicFallbackR
     EXPECT_EQ(TESSEL_Download(&s, hex.c_str(), &LoaderRecorder::callback), 2143);
     std::filesystem::remove(hex);
     EXPECT_EQ(recorder.texts(),
-        (Lines {"Waiting for board to initialize...", "Detecting microcontroller type and baud rate...",
-            "Trying 19200 baud...", "Trying 9600 baud...", "ERROR: TESSEL board not detected",
-            "NOTE: Please check COM port under Tools->Options->Loader",
-            "NOTE: Please check power and communication cables"}))
+              (Lines{"Waiting for board to initialize...", "Detecting microcontroller type and baud rate...",
+                     "Trying 19200 baud...", "Trying 9600 baud...", "ERROR: TESSEL board not detected",
+                     "NOTE: Please check COM port under Tools->Options->Loader",
+                     "NOTE: Please check power and communication cables"}))
         << recorder.dump();
     // Three 'U' tests, each ended by its first unanswered read; then three
     // PIC version queries at 19200, a restart at 9600 and three more.
     const Lines versionQueries = repeat({"> \"\\x05\"", "read timeout (6 missing)"}, 3);
-    Lines expected = Lines {"open 19200"} + kProgramMode + repeat({"> \"U\"", "read timeout (1 missing)"}, 3)
-        + versionQueries + Lines {"close", "open 9600", "RTS on", "pause 50", "purge"} + versionQueries
-        + Lines {"close"};
+    Lines expected = Lines{"open 19200"} + kProgramMode + repeat({"> \"U\"", "read timeout (1 missing)"}, 3) +
+                     versionQueries + Lines{"close", "open 9600", "RTS on", "pause 50", "purge"} + versionQueries +
+                     Lines{"close"};
     EXPECT_EQ(script->transcript(), expected) << join(script->transcript());
 }
 
@@ -165,7 +180,7 @@ TEST(TesselProtocol, SetModeSwitchesRtsAtTheCallersRate)
     LoaderSettings s = settings();
     EXPECT_EQ(TESSEL_SetMode(&s, 0), 0);
     EXPECT_EQ(TESSEL_SetMode(&s, 1), 0);
-    EXPECT_EQ(script->transcript(), (Lines {"open 9600", "RTS on", "close", "open 9600", "RTS off", "close"}));
+    EXPECT_EQ(script->transcript(), (Lines{"open 9600", "RTS on", "close", "open 9600", "RTS off", "close"}));
 
     auto failing = std::make_shared<PortScript>();
     failing->failModemLines(5);

@@ -2,14 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <vector>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -21,7 +22,8 @@ QByteArray readFirstLine(int fd, std::chrono::milliseconds timeout)
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     QByteArray line;
     while (!line.contains('\n')) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd p{fd, POLLIN, 0};
@@ -56,10 +58,10 @@ TestWebServer::~TestWebServer()
 bool TestWebServer::makeCertificate()
 {
     // The temporary folders' names hold no characters the shell would read.
-    const QString command =
-        QStringLiteral("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
-                       " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '%1' -out '%2' 2>/dev/null")
-            .arg(m_keys.filePath(QStringLiteral("key.pem")), caFile());
+    const QString command = QStringLiteral(
+                                "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                                " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '%1' -out '%2' 2>/dev/null")
+                                .arg(m_keys.filePath(QStringLiteral("key.pem")), caFile());
     if (std::system(QFile::encodeName(command).constData()) != 0) {
         m_failure = QStringLiteral("openssl could not make a certificate");
         return false;
@@ -121,12 +123,6 @@ void TestWebServer::put(const QString& name, const QByteArray& data) const
         file.write(data);
 }
 
-bool TestWebServer::has(const QString& name) const
-{
-    return QFile::exists(m_root.filePath(name));
-}
+bool TestWebServer::has(const QString& name) const { return QFile::exists(m_root.filePath(name)); }
 
-QString TestWebServer::caFile() const
-{
-    return m_keys.filePath(QStringLiteral("cert.pem"));
-}
+QString TestWebServer::caFile() const { return m_keys.filePath(QStringLiteral("cert.pem")); }

@@ -1,15 +1,15 @@
 // CheckForUpdate and DownloadUpdate against a web server on loopback.
-#include <gtest/gtest.h>
+#include "tests/update/TestWebServer.h"
+#include "tests/update/UpdateTestSupport.h"
+#include "update/NetworkState.h"
+#include "update/UpdateCodes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "tests/update/TestWebServer.h"
-#include "tests/update/UpdateTestSupport.h"
-#include "update/NetworkState.h"
-#include "update/UpdateCodes.h"
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -79,8 +79,8 @@ TEST_F(UpdateAgentTest, OnlyTheFirst4096BytesAreRead)
 
 TEST(NetworkState, LoopbackHostsAreAlwaysConnected)
 {
-    for (const char* url : {"http://127.0.0.1:8000/u.cfg", "https://localhost/u.cfg", "http://[::1]/u.cfg",
-                            "http://127.3.2.1/"})
+    for (const char* url :
+         {"http://127.0.0.1:8000/u.cfg", "https://localhost/u.cfg", "http://[::1]/u.cfg", "http://127.3.2.1/"})
         EXPECT_TRUE(isLocalHost(QString::fromLatin1(url))) << url;
     for (const char* url : {"https://www.harkel.example/u.cfg", "http://128.0.0.1/", "http://10.0.0.1/"})
         EXPECT_FALSE(isLocalHost(QString::fromLatin1(url))) << url;
@@ -131,7 +131,8 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
         {"missing file", describe("4", m_server.url("none.exe")), folder, download_code::kNotOpened},
         {"nothing listens", describe("4", "http://127.0.0.1:1/setup.exe"), folder, download_code::kNotOpened},
         {"not http", describe("4", "file:///etc/hostname"), folder, download_code::kNotOpened},
-        {"no such folder", describe("4", m_server.url("setup.exe")), folder + "/absent", download_code::kBadFolderOrUrl},
+        {"no such folder", describe("4", m_server.url("setup.exe")), folder + "/absent",
+         download_code::kBadFolderOrUrl},
         {"empty folder name", describe("4", m_server.url("setup.exe")), QString(), download_code::kBadFolderOrUrl},
         {"no slash", describe("4", "setup.exe"), folder, download_code::kBadFolderOrUrl},
         {"no file name", describe("4", m_server.url("")), folder, download_code::kBadFolderOrUrl},
@@ -139,7 +140,8 @@ TEST_F(UpdateAgentTest, DownloadFailuresLeaveNothingBehind)
         {"wrong digest", describe("4", m_server.url("keep.exe"), sha256Of("other")), folder,
          download_code::kDigestMismatch},
         // The name comes from the server: nothing outside a plain, visible name is saved.
-        {"escape in the name", describe("4", m_server.url("set\x1b]0;x\x07up.exe")), folder, download_code::kUnsafeName},
+        {"escape in the name", describe("4", m_server.url("set\x1b]0;x\x07up.exe")), folder,
+         download_code::kUnsafeName},
         {"hidden name", describe("4", m_server.url(".bashrc")), folder, download_code::kUnsafeName},
         {"space in the name", describe("4", m_server.url("set up.exe")), folder, download_code::kUnsafeName},
         {"escaped name", describe("4", m_server.url("set%2Fup.exe")), folder, download_code::kUnsafeName},
@@ -162,7 +164,8 @@ TEST_F(UpdateAgentTest, NamesOfTheSafeSetUpToTheLimitAreSaved)
     ASSERT_EQ(name.size(), 128);
     m_server.put(name, "installer");
     ASSERT_EQ(check(describe("4", m_server.url(name))), check_code::kNewer);
-    EXPECT_EQ(m_agent->DownloadUpdate(m_folder.path()), download_code::kSaved) << m_agent->failureDetail().toStdString();
+    EXPECT_EQ(m_agent->DownloadUpdate(m_folder.path()), download_code::kSaved)
+        << m_agent->failureDetail().toStdString();
     EXPECT_EQ(filesIn(m_folder.path()), QStringList{name});
 }
 
@@ -226,12 +229,42 @@ TEST(UpdateAgentHttps, VerifiedOnlyWhenTheDescriptionCameOverVerifiedHttps)
         bool verified;
     };
     const Case cases[] = {
-        {"https throughout", &secure, secure.url("setup.exe"), {}, secure.caFile(), check_code::kNewer, download_code::kSaved, true},
-        {"installer over http", &secure, plain.url("setup.exe"), {}, secure.caFile(), check_code::kNewer, download_code::kSaved, false},
-        {"installer over http, digest", &secure, plain.url("setup.exe"), digest, secure.caFile(), check_code::kNewer, download_code::kSaved, true},
-        {"description over http, digest", &plain, plain.url("setup.exe"), digest, secure.caFile(), check_code::kNewer, download_code::kSaved, false},
-        {"description over http, installer https", &plain, secure.url("setup.exe"), {}, secure.caFile(), check_code::kNewer, download_code::kSaved, false},
-        {"redirect to http", &secure, redirectToPlain, {}, secure.caFile(), check_code::kNewer, download_code::kNotOpened, false},
+        {"https throughout",
+         &secure,
+         secure.url("setup.exe"),
+         {},
+         secure.caFile(),
+         check_code::kNewer,
+         download_code::kSaved,
+         true},
+        {"installer over http",
+         &secure,
+         plain.url("setup.exe"),
+         {},
+         secure.caFile(),
+         check_code::kNewer,
+         download_code::kSaved,
+         false},
+        {"installer over http, digest", &secure, plain.url("setup.exe"), digest, secure.caFile(), check_code::kNewer,
+         download_code::kSaved, true},
+        {"description over http, digest", &plain, plain.url("setup.exe"), digest, secure.caFile(), check_code::kNewer,
+         download_code::kSaved, false},
+        {"description over http, installer https",
+         &plain,
+         secure.url("setup.exe"),
+         {},
+         secure.caFile(),
+         check_code::kNewer,
+         download_code::kSaved,
+         false},
+        {"redirect to http",
+         &secure,
+         redirectToPlain,
+         {},
+         secure.caFile(),
+         check_code::kNewer,
+         download_code::kNotOpened,
+         false},
         {"untrusted certificate", &secure, secure.url("setup.exe"), {}, QString(), check_code::kNotOpened, 0, false},
     };
     for (const Case& c : cases) {

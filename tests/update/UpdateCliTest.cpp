@@ -1,18 +1,17 @@
 // razoziraz-cli update, with RAZOZIRAZ_UPDATE_URL naming a local server.
-#include <gtest/gtest.h>
+#include "tests/update/TestWebServer.h"
+#include "tests/update/UpdateTestSupport.h"
 
 #include <QDeadlineTimer>
-#include <algorithm>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 
-#include "tests/update/TestWebServer.h"
-#include "tests/update/UpdateTestSupport.h"
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +31,8 @@ protected:
         env.insert(QStringLiteral("RAZOZIRAZ_UPDATE_URL"), m_server.url(QStringLiteral("update.cfg")));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(RAZO_BIN_DIR "/razoziraz-cli"),
-                      QStringList{QStringLiteral("update")} + args + QStringList{QStringLiteral("--ca-file"), m_server.caFile()});
+                      QStringList{QStringLiteral("update")} + args +
+                          QStringList{QStringLiteral("--ca-file"), m_server.caFile()});
     }
     CliRun run(const QStringList& args)
     {
@@ -90,7 +90,8 @@ TEST_F(UpdateCliTest, DownloadVerifiesAndRunsNothing)
     m_server.put(QStringLiteral("setup.sh"), script);
     const QString saved = m_folder.filePath(QStringLiteral("setup.sh"));
 
-    m_server.put(QStringLiteral("update.cfg"), describe("3.04.08", m_server.url(QStringLiteral("setup.sh")), sha256Of(script)));
+    m_server.put(QStringLiteral("update.cfg"),
+                 describe("3.04.08", m_server.url(QStringLiteral("setup.sh")), sha256Of(script)));
     CliRun result = run({QStringLiteral("download"), m_folder.path()});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, saved + QLatin1Char('\n'));
@@ -125,13 +126,15 @@ TEST_F(UpdateCliTest, HostileDescriptionIsShownSafelyAndItsNameRefused)
     CliRun result = run({QStringLiteral("check")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(printable(result.out)) << result.out.toStdString();
-    EXPECT_TRUE(result.out.startsWith(QStringLiteral("newer release 3.99?[2J?]0;owned?: "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("newer release 3.99?[2J?]0;owned?: ")))
+        << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("set?[1mup.exe\n"))) << result.out.toStdString();
 
     result = run({QStringLiteral("download"), m_folder.path()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(printable(result.out + result.err)) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QStringLiteral("'set?[1mup.exe' is not a file name we save"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("'set?[1mup.exe' is not a file name we save")))
+        << result.err.toStdString();
     EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

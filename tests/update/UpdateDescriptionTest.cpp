@@ -1,7 +1,7 @@
 // The description file's line rules and the textual version comparison.
-#include <gtest/gtest.h>
-
 #include "update/UpdateDescription.h"
+
+#include <gtest/gtest.h>
 
 using namespace razo;
 
@@ -12,8 +12,8 @@ TEST(UpdateVersion, ComparedAsTextIgnoringCase)
         bool newer;
     };
     const Case cases[] = {
-        {"3.04.09", true}, {"3.10.00", true}, {"4", true}, {"3.04.08a", true},
-        {"3.04.08", false}, {"3.04.07", false}, {"10.00.00", false}, {"3.04.0", false}, {"", false},
+        {"3.04.09", true},  {"3.10.00", true},   {"4", true},       {"3.04.08a", true}, {"3.04.08", false},
+        {"3.04.07", false}, {"10.00.00", false}, {"3.04.0", false}, {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isNewerVersion(c.remote, "3.04.08"), c.newer) << c.remote;
@@ -36,7 +36,8 @@ TEST(UpdateDescription, LinesLoseTheirLastCharacter)
         {"CR LF", "3.05.00\r\nhttp://h/f/setup.exe\r\n", DescriptionParse::Ok, "3.05.00", "http://h/f/setup.exe", ""},
         {"LF only", "3.05.00\nhttp://h/setup.exe\n", DescriptionParse::Ok, "3.05.0", "http://h/setup.ex", ""},
         {"more lines ignored", "4\r\nu/x\r\nanything\r\nmore\r\n", DescriptionParse::Ok, "4", "u/x", ""},
-        {"digest, upper case", "4\r\nu/x\r\nsha256:" + QByteArray(64, 'A') + "\r\n", DescriptionParse::Ok, "4", "u/x", digest},
+        {"digest, upper case", "4\r\nu/x\r\nsha256:" + QByteArray(64, 'A') + "\r\n", DescriptionParse::Ok, "4", "u/x",
+         digest},
         {"digest without line end", "4\r\nu/x\r\nSHA256: " + digest, DescriptionParse::Ok, "4", "u/x", digest},
         {"digest cut short", "4\r\nu/x\r\nsha256:abc\r\n", DescriptionParse::BadDigest, "", "", ""},
         {"digest not hex", "4\r\nu/x\r\nsha256:" + QByteArray(64, 'g'), DescriptionParse::BadDigest, "", "", ""},

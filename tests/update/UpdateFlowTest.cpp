@@ -1,25 +1,26 @@
 // The update thread's dialogue: questions, messages, the installer start,
 // the close request, and ending the program while the thread runs.
-#include <gtest/gtest.h>
+#include "update/UpdateFlow.h"
+
+#include "platform/ErrorText.h"
+#include "platform/ScriptedMessageBox.h"
+#include "platform/SystemLauncher.h"
+#include "tests/update/TestWebServer.h"
+#include "tests/update/UpdateTestSupport.h"
+#include "update/UpdateAgentThread.h"
+#include "update/UpdateMessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
-
-#include "tests/update/TestWebServer.h"
-#include "tests/update/UpdateTestSupport.h"
-#include "platform/ErrorText.h"
-#include "platform/ScriptedMessageBox.h"
-#include "platform/SystemLauncher.h"
-#include "update/UpdateAgentThread.h"
-#include "update/UpdateFlow.h"
-#include "update/UpdateMessages.h"
 
 using namespace razo;
 using namespace std::chrono_literals;
@@ -40,8 +41,16 @@ public:
         m_opened.append(path);
         return {};
     }
-    QStringList started() const { std::lock_guard lock(m_mutex); return m_started; }
-    QStringList opened() const { std::lock_guard lock(m_mutex); return m_opened; }
+    QStringList started() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    QStringList opened() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_opened;
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -91,8 +100,7 @@ protected:
 
     UpdateOutcome runToEnd(std::initializer_list<MsgAnswer> answers, std::shared_ptr<ProgramLauncher> launcher)
     {
-        UpdateAgentHandle handle = startUpdateAgent(options("update.cfg"),
-                                                    services(answers, std::move(launcher)));
+        UpdateAgentHandle handle = startUpdateAgent(options("update.cfg"), services(answers, std::move(launcher)));
         EXPECT_TRUE(handle.run()->waitFinished(60s));
         return handle.run()->outcome();
     }
@@ -145,8 +153,22 @@ TEST_F(UpdateFlowTest, QuestionsMessagesAndOutcomes)
         {"not newer", "3.04.08", true, "setup.deb", {}, UpdateOutcome::NoUpdate, 0, false},
         {"declined", "3.04.09", true, "setup.deb", {MsgAnswer::No}, UpdateOutcome::Declined, 1, false},
         {"download fails", "3.04.09", true, nullptr, {MsgAnswer::Yes}, UpdateOutcome::DownloadFailed, 2, false},
-        {"https without digest", "4", false, "setup.deb", {MsgAnswer::Yes, MsgAnswer::Yes}, UpdateOutcome::Started, 2, true},
-        {"install declined", "4", true, "setup.deb", {MsgAnswer::Yes, MsgAnswer::No}, UpdateOutcome::InstallDeclined, 2, false},
+        {"https without digest",
+         "4",
+         false,
+         "setup.deb",
+         {MsgAnswer::Yes, MsgAnswer::Yes},
+         UpdateOutcome::Started,
+         2,
+         true},
+        {"install declined",
+         "4",
+         true,
+         "setup.deb",
+         {MsgAnswer::Yes, MsgAnswer::No},
+         UpdateOutcome::InstallDeclined,
+         2,
+         false},
         {"install", "4", true, "setup.deb", {MsgAnswer::Yes, MsgAnswer::Yes}, UpdateOutcome::Started, 2, true},
     };
     for (const Case& c : cases) {
@@ -201,7 +223,8 @@ TEST_F(UpdateFlowTest, AMalformedDescriptionShowsNothingAndAWrongDigestFailsTheD
     EXPECT_EQ(m_box->count(), 0);
 
     m_server.put(QStringLiteral("setup.deb"), "package");
-    m_server.put(QStringLiteral("update.cfg"), describe("4", m_server.url(QStringLiteral("setup.deb")), sha256Of("other")));
+    m_server.put(QStringLiteral("update.cfg"),
+                 describe("4", m_server.url(QStringLiteral("setup.deb")), sha256Of("other")));
     EXPECT_EQ(runToEnd({MsgAnswer::Yes, MsgAnswer::Yes}, nullptr), UpdateOutcome::DownloadFailed);
     EXPECT_EQ(m_box->lastText(), downloadFailedText());
     EXPECT_EQ(entriesOf(updateFolder()), QStringList());
@@ -226,8 +249,9 @@ TEST_F(UpdateFlowTest, AnUnverifiedDownloadIsKeptAndNotStarted)
         TestWebServer& server = i == 0 ? plain : m_server;
         server.put(QStringLiteral("update.cfg"), descriptions[i]);
         auto launcher = std::make_shared<RecordingLauncher>();
-        UpdateAgentHandle handle = startUpdateAgent(agentOptions(server.url(QStringLiteral("update.cfg")), m_server.caFile()),
-                                                    services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
+        UpdateAgentHandle handle = startUpdateAgent(
+            agentOptions(server.url(QStringLiteral("update.cfg")), m_server.caFile()),
+            services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
         ASSERT_TRUE(handle.run()->waitFinished(60s));
         EXPECT_EQ(handle.run()->outcome(), UpdateOutcome::Unverified);
         ASSERT_EQ(m_box->count(), 2);
@@ -286,8 +310,8 @@ TEST_F(UpdateFlowTest, StoppingDuringADownloadLeavesNoFile)
 {
     m_server.put(QStringLiteral("update.cfg"), describe("4", m_server.url("stall"), sha256Of("x")));
     auto launcher = std::make_shared<RecordingLauncher>();
-    UpdateAgentHandle handle =
-        startUpdateAgent(options("update.cfg"), services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
+    UpdateAgentHandle handle = startUpdateAgent(options("update.cfg"),
+                                                services({MsgAnswer::Yes, MsgAnswer::Yes}, launcher));
     ASSERT_TRUE(waitUntil([this] { return m_server.has(QStringLiteral("stall.hit")); }));
     ASSERT_TRUE(waitUntil([this] { return !entriesOf(updateFolder()).isEmpty(); }));
     handle.stop();

@@ -1,10 +1,10 @@
 #pragma once
 // Description files and agent options for the update tests.
+#include "update/UpdateAgent.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
-
-#include "update/UpdateAgent.h"
 
 inline QByteArray describe(const QByteArray& version, const QString& url, const QByteArray& sha256 = {})
 {

@@ -1,15 +1,13 @@
 // The three board-disk exports against the simulated board loader.
 #include "LoaderRecorder.h"
 #include "SimBoard.h"
-
 #include "varnik/varnik.h"
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -47,7 +45,8 @@ int imageDownload(const std::string& path)
 int fileDownload(const std::string& source, const std::string& dest)
 {
     LoaderSettings s = boardSettings(kCom);
-    return bounded(60, [&] { return VARNIK_HDD_DownloadToFAT(&s, source.c_str(), dest.c_str(), &LoaderRecorder::callback); });
+    return bounded(
+        60, [&] { return VARNIK_HDD_DownloadToFAT(&s, source.c_str(), dest.c_str(), &LoaderRecorder::callback); });
 }
 
 int verifyVolume()
@@ -75,12 +74,16 @@ TEST(DiskImage, WritesBlocksAndReportsEachOne)
     SimBoard::writeFile(path, image);
     LoaderRecorder rec;
     ASSERT_EQ(imageDownload(path), 0) << rec.dump();
-    std::vector<std::string> expected {"Read From File OK", "Waiting for board to initialize...",
-        "Hard Drive Set Type OK", "Hard Drive Erase OK", "Downloading '" + path + "'...",
-        "Success writing 512 bytes, 000000-0001FF", "Success writing 488 bytes, 000200-0003E7"};
+    std::vector<std::string> expected{"Read From File OK",
+                                      "Waiting for board to initialize...",
+                                      "Hard Drive Set Type OK",
+                                      "Hard Drive Erase OK",
+                                      "Downloading '" + path + "'...",
+                                      "Success writing 512 bytes, 000000-0001FF",
+                                      "Success writing 488 bytes, 000200-0003E7"};
     EXPECT_EQ(rec.texts(), expected) << rec.dump();
     EXPECT_EQ(rec.initialCount(), 1);
-    EXPECT_EQ(rec.progress(), std::vector<int> {51});
+    EXPECT_EQ(rec.progress(), std::vector<int>{51});
     auto disk = sim.disk();
     ASSERT_GE(disk.size(), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), disk.begin()));
@@ -99,7 +102,9 @@ TEST(DiskImage, FailuresAndTheirCodes)
         {"status:write:2+1", {"Hard Drive Write error,ec =4002", "Error downloading program, ec=4002"}, 2143},
         {"checkbyte:erase", {"Hard Drive Erase error,ec =2177"}, 2177},
         {"cmdid:write", {"Hard Drive Write error,ec =2143", "Error downloading program, ec=2143"}, 2143},
-        {"partial:write", {"Hard Drive Write error,ec =1022", "Warning, reply from the board is not complete, ec=1022"}, 1022},
+        {"partial:write",
+         {"Hard Drive Write error,ec =1022", "Warning, reply from the board is not complete, ec=1022"},
+         1022},
         {"silent:handshake", {"Hard Drive Set Type error,ec =1023"}, 1023},
     };
     auto image = pattern(1500);
@@ -113,7 +118,8 @@ TEST(DiskImage, FailuresAndTheirCodes)
         auto texts = rec.texts();
         ASSERT_GE(texts.size(), r.tail.size());
         EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(r.tail.size()), texts.end()), r.tail)
-            << r.fault << "\n" << rec.dump();
+            << r.fault << "\n"
+            << rec.dump();
     }
 }
 
@@ -122,7 +128,8 @@ TEST(DiskImage, UnreadableImageNeverOpensThePort)
     unsetenv("RAZOZIRAZ_COM23");
     LoaderRecorder rec;
     EXPECT_EQ(imageDownload(""), 2103);
-    EXPECT_EQ(rec.texts(), (std::vector<std::string> {"No filename has been specified", "\nError loading file '', ec=12288"}));
+    EXPECT_EQ(rec.texts(),
+              (std::vector<std::string>{"No filename has been specified", "\nError loading file '', ec=12288"}));
 }
 
 TEST(DiskImage, StopEndsTheTransfer)
@@ -176,11 +183,17 @@ TEST(DiskFile, WritesFilesIntoTheFatVolume)
     ASSERT_EQ(setxattr(source.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0) << strerror(errno);
     LoaderRecorder rec;
     ASSERT_EQ(fileDownload(source, "/web/index.htm"), 0) << rec.dump();
-    std::vector<std::string> expected {"Initialize COM23 at 115200 ...", "Communication port is initialized.",
-        "Waiting for board to initialize...", "Hard Drive Set Type OK", "Downloading '" + source + "'...",
-        "File Info sent to the board.", "Sent 512/1300 bytes", "Sent 1024/1300 bytes", "Sent 1300/1300 bytes"};
+    std::vector<std::string> expected{"Initialize COM23 at 115200 ...",
+                                      "Communication port is initialized.",
+                                      "Waiting for board to initialize...",
+                                      "Hard Drive Set Type OK",
+                                      "Downloading '" + source + "'...",
+                                      "File Info sent to the board.",
+                                      "Sent 512/1300 bytes",
+                                      "Sent 1024/1300 bytes",
+                                      "Sent 1300/1300 bytes"};
     EXPECT_EQ(rec.texts(), expected) << rec.dump();
-    EXPECT_EQ(rec.progress(), (std::vector<int> {39, 78, 99}));
+    EXPECT_EQ(rec.progress(), (std::vector<int>{39, 78, 99}));
     EXPECT_EQ(rec.initialCount(), 1);
 
     std::string empty = sim.dir() + "/empty.txt";
@@ -193,7 +206,8 @@ TEST(DiskFile, WritesFilesIntoTheFatVolume)
     run("mcopy -n -i " + disk + " ::/web/index.htm " + tmp);
     EXPECT_EQ(SimBoard::readFile(tmp), content);
     EXPECT_NE(run("mattrib -i " + disk + " ::/web/index.htm").find("H"), std::string::npos);
-    EXPECT_NE(run("mdir -i " + disk + " ::/").find("empty    txt         0"), std::string::npos) << run("mdir -i " + disk + " ::/");
+    EXPECT_NE(run("mdir -i " + disk + " ::/").find("empty    txt         0"), std::string::npos)
+        << run("mdir -i " + disk + " ::/");
     std::string fsck = run("fsck.fat -n " + disk);
     EXPECT_EQ(fsck.find("rror"), std::string::npos) << fsck;
     std::filesystem::remove_all(xattrDir);
@@ -210,11 +224,13 @@ TEST(DiskFile, FailuresAndStop)
         std::vector<std::string> tail;
         int result;
     } rows[] = {
-        {"status:fileinfo:8", {"Cannot create file on hard disk. (ec = 8)", "Error downloading file info, ec=4008"}, 4008},
+        {"status:fileinfo:8",
+         {"Cannot create file on hard disk. (ec = 8)", "Error downloading file info, ec=4008"},
+         4008},
         {"silent:filedata",
-            {"Read command failed. Cannot send file data to the board, ec =1023",
-                "Warning!, reply from the board is not complete, ec=1023"},
-            1023},
+         {"Read command failed. Cannot send file data to the board, ec =1023",
+          "Warning!, reply from the board is not complete, ec=1023"},
+         1023},
         {"checkbyte:filedata", {"Checksum of response is wrong, ec =0", "Error downloading file data, ec=2177"}, 2143},
         {"cmdid:fileinfo", {"Command ID in response is wrong, ec =0", "Error downloading file info, ec=2143"}, 2143},
     };
@@ -226,7 +242,8 @@ TEST(DiskFile, FailuresAndStop)
         auto texts = rec.texts();
         ASSERT_GE(texts.size(), r.tail.size());
         EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(r.tail.size()), texts.end()), r.tail)
-            << r.fault << "\n" << rec.dump();
+            << r.fault << "\n"
+            << rec.dump();
     }
 
     SimBoard sim(kCom, {"--disk", disk});
@@ -302,7 +319,8 @@ TEST(DiskVolume, VerifyAnswersByFormat)
         ASSERT_TRUE(sim.running());
         LoaderRecorder rec;
         EXPECT_EQ(verifyVolume(), 2145);
-        EXPECT_EQ(rec.texts(), (std::vector<std::string> {"Hard Drive Set Type OK",
+        EXPECT_EQ(rec.texts(), (std::vector<std::string>{
+                                   "Hard Drive Set Type OK",
                                    "Cannot initialize hard drive. Possible hard drive is not formatted. (ec = 7)"}));
         EXPECT_EQ(rec.initialCount(), 0);
     }
@@ -312,7 +330,7 @@ TEST(DiskVolume, VerifyAnswersByFormat)
     ASSERT_TRUE(sim.running());
     LoaderRecorder rec;
     EXPECT_EQ(verifyVolume(), 0);
-    EXPECT_EQ(rec.texts(), std::vector<std::string> {"Hard Drive Set Type OK"});
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Hard Drive Set Type OK"});
 
     SimBoard silent(kCom, {"--disk", disk, "--fault", "silent:verify"});
     LoaderRecorder rec2;

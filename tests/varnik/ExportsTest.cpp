@@ -2,13 +2,11 @@
 // exports work, and a null settings pointer is refused.
 #include "LoaderRecorder.h"
 #include "SimBoard.h"
-
 #include "varnik/varnik.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 TEST(VarnikExports, AllNamesResolveWithDlopen)
@@ -17,7 +15,7 @@ TEST(VarnikExports, AllNamesResolveWithDlopen)
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     for (const char* name : {"VARNIK_Download", "VARNIK_HDD_Download", "VARNIK_HDD_DownloadToFAT",
-             "VARNIK_HDD_VerifyVolume", "VARNIK_SetMode", "VARNIK_Copyright", "ShowCommPortErrMsg"})
+                             "VARNIK_HDD_VerifyVolume", "VARNIK_SetMode", "VARNIK_Copyright", "ShowCommPortErrMsg"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     // The shared reader stays inside the library.
     EXPECT_EQ(dlsym(lib, "_ZN4razo11ReadHexFileEPvPKciPFilS0_S2_PKhEPFiS0_iS2_E"), nullptr);
@@ -46,8 +44,8 @@ TEST(VarnikExports, CopyrightSetModeAndMissingSettings)
     // Without a callback, and outside an operation, nobody hears of it.
     EXPECT_EQ(VARNIK_Download(nullptr, "x.hex", nullptr), 2143);
     EXPECT_EQ(VARNIK_SetMode(nullptr, 0), 2143);
-    EXPECT_EQ(rec.texts(), std::vector<std::string> {"Loader settings are missing"});
-    EXPECT_EQ(rec.progress(), std::vector<int> {});
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Loader settings are missing"});
+    EXPECT_EQ(rec.progress(), std::vector<int>{});
     EXPECT_EQ(rec.initialCount(), 0);
 }
 
@@ -75,5 +73,5 @@ TEST(VarnikExports, PortErrorWithoutOperationGoesToStandardError)
     auto bytes = SimBoard::readFile(path);
     std::remove(path.c_str());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-        "WARNING: Can not open COM9 (/dev/ttyUSB9)\nPlease check COM port under Tools->Options->Loader\n");
+              "WARNING: Can not open COM9 (/dev/ttyUSB9)\nPlease check COM port under Tools->Options->Loader\n");
 }

@@ -1,10 +1,9 @@
 // The sector map and the image rules of the flash download, without a board.
 #include "FlashImage.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 TEST(FlashLayout, SectorOfAddress)
@@ -14,8 +13,8 @@ TEST(FlashLayout, SectorOfAddress)
         int sector;
         long start;
     } rows[] = {
-        {0x00000, 0, 0x00000}, {0x00FFF, 0, 0x00000}, {0x07000, 7, 0x07000}, {0x08000, 8, 0x08000},
-        {0x09000, 8, 0x08000}, {0x0F000, 8, 0x08000}, {0x10000, 9, 0x10000}, {0x77000, 21, 0x70000},
+        {0x00000, 0, 0x00000},  {0x00FFF, 0, 0x00000},  {0x07000, 7, 0x07000},  {0x08000, 8, 0x08000},
+        {0x09000, 8, 0x08000},  {0x0F000, 8, 0x08000},  {0x10000, 9, 0x10000},  {0x77000, 21, 0x70000},
         {0x78000, 22, 0x78000}, {0x7C000, 26, 0x7C000}, {0x7F000, 26, 0x7C000},
     };
     for (const auto& r : rows) {

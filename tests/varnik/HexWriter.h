@@ -7,7 +7,8 @@
 inline std::string hexRecord(int type, unsigned address, const std::vector<unsigned char>& data)
 {
     char buf[16];
-    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8 & 0xFF) + (address & 0xFF) + static_cast<unsigned>(type);
+    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8 & 0xFF) + (address & 0xFF) +
+                   static_cast<unsigned>(type);
     std::snprintf(buf, sizeof buf, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address & 0xFFFF, type);
     std::string line = buf;
     for (unsigned char b : data) {
@@ -26,7 +27,8 @@ inline std::string hexData(unsigned address, const std::vector<unsigned char>& b
     for (size_t at = 0; at < bytes.size(); at += 16) {
         size_t n = std::min<size_t>(16, bytes.size() - at);
         out += hexRecord(0, static_cast<unsigned>(address + at),
-            std::vector<unsigned char>(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n)));
+                         std::vector<unsigned char>(bytes.begin() + static_cast<long>(at),
+                                                    bytes.begin() + static_cast<long>(at + n)));
     }
     return out;
 }

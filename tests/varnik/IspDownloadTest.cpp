@@ -2,13 +2,11 @@
 #include "HexWriter.h"
 #include "LoaderRecorder.h"
 #include "SimBoard.h"
-
 #include "varnik/varnik.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -47,10 +45,19 @@ int download(const std::string& hexPath, int delay = 10)
 // The fixed part of the dialogue, up to the unlock.
 std::vector<std::string> dialogueTexts()
 {
-    return {"Waiting for board to initialize...", "Synchronization...", "Success synchronization",
-        "Specify 14.746MHz frequency...", "Success frequency", "Disable Echo...", "Echo is disabled",
-        "Get Loader Version...", "Loader version: 2.12", "Get Part ID...", "PartID: 67305253", "Unlocking..",
-        "Unlock OK"};
+    return {"Waiting for board to initialize...",
+            "Synchronization...",
+            "Success synchronization",
+            "Specify 14.746MHz frequency...",
+            "Success frequency",
+            "Disable Echo...",
+            "Echo is disabled",
+            "Get Loader Version...",
+            "Loader version: 2.12",
+            "Get Part ID...",
+            "PartID: 67305253",
+            "Unlocking..",
+            "Unlock OK"};
 }
 
 } // namespace
@@ -69,9 +76,9 @@ TEST(IspDownload, ProgramsBlocksErasesSectorsAndFixesVectors)
     // 0x0000-0x0FFF plainly, 0x1000-0x1FFF through a segment base (0x0100 * 16):
     // the data ends exactly at 0x2000, so a third block of 0xFF goes too.
     auto data = randomBytes(0x2000, 7);
-    std::string hex = hexData(0, std::vector<unsigned char>(data.begin(), data.begin() + 0x1000))
-        + hexRecord(2, 0, {0x01, 0x00})
-        + hexData(0, std::vector<unsigned char>(data.begin() + 0x1000, data.end())) + kHexEnd;
+    std::string hex = hexData(0, std::vector<unsigned char>(data.begin(), data.begin() + 0x1000)) +
+                      hexRecord(2, 0, {0x01, 0x00}) +
+                      hexData(0, std::vector<unsigned char>(data.begin() + 0x1000, data.end())) + kHexEnd;
     std::string path = writeHex(sim, hex);
 
     LoaderRecorder rec;
@@ -86,8 +93,9 @@ TEST(IspDownload, ProgramsBlocksErasesSectorsAndFixesVectors)
         data[0x14 + static_cast<size_t>(i)] = static_cast<unsigned char>(vector >> (8 * i));
 
     char vectorText[80];
-    std::snprintf(vectorText, sizeof vectorText, "The reserved ARM interrupt vector location (0x0000 0014) = %08X", vector);
-    std::vector<std::string> expected {vectorText};
+    std::snprintf(vectorText, sizeof vectorText, "The reserved ARM interrupt vector location (0x0000 0014) = %08X",
+                  vector);
+    std::vector<std::string> expected{vectorText};
     for (auto& t : dialogueTexts())
         expected.push_back(t);
     expected.push_back("Downloading '" + path + "'...");
@@ -97,14 +105,15 @@ TEST(IspDownload, ProgramsBlocksErasesSectorsAndFixesVectors)
     expected.push_back("Download is completed");
     EXPECT_EQ(rec.texts(), expected) << rec.dump();
     EXPECT_EQ(rec.initialCount(), 1);
-    EXPECT_EQ(rec.progress(), (std::vector<int> {49, 99}));
+    EXPECT_EQ(rec.progress(), (std::vector<int>{49, 99}));
     // The initial notification comes right before "Waiting for board to initialize...".
     EXPECT_EQ(rec.events()[1].initial, -1);
 
     auto programmed = SimBoard::readFile(flashFile);
     ASSERT_EQ(programmed.size(), kFlashSize);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), programmed.begin()));
-    EXPECT_TRUE(std::all_of(programmed.begin() + 0x2000, programmed.begin() + 0x3000, [](unsigned char b) { return b == 0xFF; }));
+    EXPECT_TRUE(std::all_of(programmed.begin() + 0x2000, programmed.begin() + 0x3000,
+                            [](unsigned char b) { return b == 0xFF; }));
     std::string trace = sim.trace();
     EXPECT_NE(trace.find("U 23130"), std::string::npos) << trace;
     // The settings ask for 19200; the loader talks at 115200, the rate the
@@ -135,11 +144,13 @@ TEST(IspDownload, FileThatCannotBeLoaded)
         std::string hex;
         std::vector<std::string> tail; // the last texts
     } rows[] = {
-        {"record reaching 0x80000", hexRecord(4, 0, {0x00, 0x07}) + hexRecord(0, 0xFFFF, {0x11}) + kHexEnd,
-            {"Error loading the file.", "\nError loading file '@', ec=1"}},
-        {"line without checksum", ":0100000055\n" + kHexEnd,
-            {"Cannot read checksum byte for the line", "Error parsing the line.", ":0100000055\n",
-                "Error loading the file.", "\nError loading file '@', ec=1"}},
+        {"record reaching 0x80000",
+         hexRecord(4, 0, {0x00, 0x07}) + hexRecord(0, 0xFFFF, {0x11}) + kHexEnd,
+         {"Error loading the file.", "\nError loading file '@', ec=1"}},
+        {"line without checksum",
+         ":0100000055\n" + kHexEnd,
+         {"Cannot read checksum byte for the line", "Error parsing the line.", ":0100000055\n",
+          "Error loading the file.", "\nError loading file '@', ec=1"}},
     };
     char dir[] = "/tmp/razo-hexfail-XXXXXX";
     std::string folder = mkdtemp(dir);

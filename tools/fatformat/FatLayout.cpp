@@ -101,13 +101,13 @@ std::optional<FatLayout> layoutForImage(std::uint64_t imageBytes)
     const auto totalSectors = std::uint32_t(imageBytes / kSectorSize);
     // The FAT type is the one mkfs.fat's defaults give; within it the
     // clusters are as small as the type allows.
-    const std::optional<FatLayout> mkfsLayout =
-        chooseLayout(totalSectors, kMkfsRootEntries * kDirEntrySize / kSectorSize, kMkfsFirstSectorsPerCluster,
-                     {FatType::Fat12, FatType::Fat16});
+    const std::optional<FatLayout> mkfsLayout = chooseLayout(
+        totalSectors, kMkfsRootEntries * kDirEntrySize / kSectorSize, kMkfsFirstSectorsPerCluster,
+        {FatType::Fat12, FatType::Fat16});
     if (!mkfsLayout)
         return std::nullopt;
-    const std::uint32_t rootSectors =
-        std::clamp(totalSectors / kVolumeSectorsPerRootSector, kMinRootSectors, kMaxRootSectors);
+    const std::uint32_t rootSectors = std::clamp(totalSectors / kVolumeSectorsPerRootSector, kMinRootSectors,
+                                                 kMaxRootSectors);
     return chooseLayout(totalSectors, rootSectors, 1, {mkfsLayout->type});
 }
 

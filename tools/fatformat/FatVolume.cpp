@@ -145,7 +145,7 @@ VolumeIdentity identityNow(const std::string& label)
 {
     VolumeIdentity identity;
     identity.label = label;
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     identity.serial = std::uint32_t(now.tv_sec) * 2654435761u ^ std::uint32_t(now.tv_nsec) ^
                       std::uint32_t(::getpid()) << 16;

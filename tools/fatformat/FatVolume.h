@@ -3,12 +3,12 @@
 // boot sector, the FATs and the root directory (with the volume label entry)
 // and leaves the data area alone, since with every cluster free nothing in it
 // is reachable.
+#include "tools/fatformat/FatLayout.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
-
-#include "tools/fatformat/FatLayout.h"
 
 namespace razo::fat {
 

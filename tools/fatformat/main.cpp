@@ -8,6 +8,10 @@
 // line ends are fine). It then writes an empty FAT12 or FAT16 volume, sized
 // to the whole image, into the image file the drive table maps the letter
 // to, with the label upper-cased. Exit code 0 only when the volume was made.
+#include "drives/DriveTable.h"
+#include "drives/VirtualDrives.h"
+#include "tools/fatformat/FatVolume.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,10 +19,6 @@
 #include <memory>
 #include <string>
 #include <strings.h>
-
-#include "drives/DriveTable.h"
-#include "drives/VirtualDrives.h"
-#include "tools/fatformat/FatVolume.h"
 
 using namespace razo::vdrive;
 

@@ -12,6 +12,9 @@
 // filedisk (the letter is chosen and taken under the table's lock); /mount
 // of that letter and image then completes the mapping. Exit code 0 on
 // success; otherwise a message on standard error and a non-zero code.
+#include "drives/DriveTable.h"
+#include "drives/VirtualDrives.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -22,9 +25,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "drives/DriveTable.h"
-#include "drives/VirtualDrives.h"
 
 using namespace razo::vdrive;
 
@@ -44,7 +44,7 @@ void printHelp(FILE* out)
                "         the mtools drive X: with device number N.\n"
                "/umount  detaches drive X:.\n"
                "\n"
-               "The drives are kept in " ,
+               "The drives are kept in ",
                out);
     std::fputs(driveTablePath().c_str(), out);
     std::fputs(",\nan mtools configuration file: MTOOLSRC=<that file> mdir X:\n", out);
@@ -110,8 +110,7 @@ bool prepareImage(const std::string& path, long long size, bool& created, std::s
         return false;
     }
     if (info.st_size != size) {
-        error = path + " already exists with " + std::to_string(info.st_size) + " bytes, not " +
-                std::to_string(size);
+        error = path + " already exists with " + std::to_string(info.st_size) + " bytes, not " + std::to_string(size);
         return false;
     }
     return true;

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "Link.h"
+
 #include <cstdint>
 #include <optional>
-
-#include "Link.h"
 
 // One simulated board. The event loop hands it every byte the PC sends, in
 // order and (with pacing) at the time the byte would have finished arriving on
 // a real wire; the model answers through the Link.
-class BoardModel
-{
+class BoardModel {
 public:
     virtual ~BoardModel() = default;
 
     virtual void onByte(uint8_t byte, Link &link) = 0;
     // The PC changed the line rate.
-    virtual void onBaudChange(int baud, Link &link) { (void)baud; (void)link; }
+    virtual void onBaudChange(int baud, Link &link)
+    {
+        (void)baud;
+        (void)link;
+    }
     // The PC closed the port. A pty has no DTR/RTS, but every loader drops
     // them on close, which resets a real board: models go back to their
     // power-on state here.

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "BoardModel.h"
+#include "BoardOptions.h"
+
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "BoardModel.h"
-#include "BoardOptions.h"
-
 // A board kind selectable with --board.
-struct BoardKind
-{
+struct BoardKind {
     const char *name;
     const char *description;
     // Returns null and fills error when the board cannot be set up (bad image file...).

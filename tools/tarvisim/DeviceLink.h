@@ -4,8 +4,7 @@
 
 // A fixed name for the pty (e.g. /tmp/ttyTARVI), so that a port setting can
 // stay the same from run to run. Removed again on destruction.
-class DeviceLink
-{
+class DeviceLink {
 public:
     DeviceLink() = default;
     DeviceLink(const DeviceLink &) = delete;

@@ -1,8 +1,8 @@
 #include "DiskLoader.h"
 
-#include <numeric>
-
 #include "FaultPlan.h"
+
+#include <numeric>
 
 namespace {
 
@@ -101,10 +101,9 @@ void DiskLoader::commandComplete(Link &link)
     }
     std::string name = commandName(m_command.id);
     auto fault = link.faults().take({name, std::to_string(m_command.id)});
-    link.trace("disk: " + (name.empty() ? "command " + std::to_string(m_command.id) : name)
-               + " drive " + std::to_string(m_command.drive)
-               + " arg " + std::to_string(m_command.argWord())
-               + " payload " + std::to_string(m_command.payload.size()));
+    link.trace("disk: " + (name.empty() ? "command " + std::to_string(m_command.id) : name) + " drive " +
+               std::to_string(m_command.drive) + " arg " + std::to_string(m_command.argWord()) + " payload " +
+               std::to_string(m_command.payload.size()));
     uint8_t status;
     if (fault && fault->kind == FaultKind::Status)
         status = uint8_t(*fault->value); // a board that failed did not do the work
@@ -147,30 +146,24 @@ void DiskLoader::answerHandshake(Link &link)
 uint8_t DiskLoader::execute(const Command &command, Link &link)
 {
     switch (command.id) {
-    case 0x02:
-        return m_disk.fill(0xFF) ? Success : CannotErase;
+    case 0x02: return m_disk.fill(0xFF) ? Success : CannotErase;
     case 0x03: {
         uint32_t address = command.argWord();
-        if (command.payload.empty() || address > m_disk.size()
-            || command.payload.size() > m_disk.size() - address) {
+        if (command.payload.empty() || address > m_disk.size() || command.payload.size() > m_disk.size() - address) {
             link.trace("disk: write outside the disk");
             return CannotWrite;
         }
         return m_disk.write(address, command.payload) ? Success : CannotWrite;
     }
-    default:
-        return CannotParse;
+    default: return CannotParse;
     }
 }
 
 std::string DiskLoader::commandName(uint8_t id) const
 {
     switch (id) {
-    case 0x02:
-        return "erase";
-    case 0x03:
-        return "write";
-    default:
-        return {};
+    case 0x02: return "erase";
+    case 0x03: return "write";
+    default: return {};
     }
 }

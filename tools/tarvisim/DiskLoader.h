@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ImageFile.h"
+#include "Link.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "ImageFile.h"
-#include "Link.h"
 
 // The board firmware's disk loader: the 0xA5 handshake and 9-byte command
 // frames (ID, drive type, four argument bytes, payload length low/high,
@@ -16,8 +16,7 @@
 //
 // This class knows Erase (0x02) and Write (0x03), which every board's loader
 // has; boards add their commands by overriding execute().
-class DiskLoader
-{
+class DiskLoader {
 public:
     // Board loader statuses.
     enum Status : uint8_t {
@@ -46,8 +45,7 @@ public:
     // Between commands, so that another dialogue may take over the line.
     bool atRest() const { return m_state == State::Idle; }
 
-    struct Command
-    {
+    struct Command {
         uint8_t id = 0;
         uint8_t drive = 0;
         std::array<uint8_t, 4> args{};

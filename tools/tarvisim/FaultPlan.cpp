@@ -6,16 +6,14 @@
 
 namespace {
 
-struct KindName
-{
+struct KindName {
     const char *name;
     FaultKind kind;
 };
 
 constexpr KindName kindNames[] = {
-    {"status", FaultKind::Status},       {"silent", FaultKind::Silent},
-    {"partial", FaultKind::Partial},     {"checkbyte", FaultKind::CheckByte},
-    {"cmdid", FaultKind::CommandId},     {"checksum", FaultKind::Checksum},
+    {"status", FaultKind::Status},       {"silent", FaultKind::Silent},   {"partial", FaultKind::Partial},
+    {"checkbyte", FaultKind::CheckByte}, {"cmdid", FaultKind::CommandId}, {"checksum", FaultKind::Checksum},
 };
 
 std::optional<long> parseNumber(std::string_view text)
@@ -38,8 +36,7 @@ std::string canonicalName(std::string_view name)
     if (auto number = parseNumber(name))
         return std::to_string(*number);
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return lower;
 }
 
@@ -138,14 +135,13 @@ std::optional<Fault> FaultPlan::takeMatching(std::optional<FaultKind> kind,
         const Fault &fault = entry.fault;
         if (kind ? fault.kind != *kind : fault.kind == FaultKind::Checksum)
             continue;
-        bool matches = fault.kind == FaultKind::Checksum
-            || std::any_of(names.begin(), names.end(),
-                           [&](std::string_view n) { return canonicalName(n) == fault.command; });
+        bool matches = fault.kind == FaultKind::Checksum ||
+                       std::any_of(names.begin(), names.end(),
+                                   [&](std::string_view n) { return canonicalName(n) == fault.command; });
         if (!matches)
             continue;
         int occurrence = entry.seen++;
-        bool inWindow = occurrence >= fault.skip
-            && (fault.count < 0 || occurrence < fault.skip + fault.count);
+        bool inWindow = occurrence >= fault.skip && (fault.count < 0 || occurrence < fault.skip + fault.count);
         if (inWindow && !active)
             active = fault;
     }
@@ -159,8 +155,7 @@ std::vector<uint8_t> FaultPlan::shape(std::vector<uint8_t> reply, const std::opt
     if (fault->kind == FaultKind::Silent)
         return {};
     if (fault->kind == FaultKind::Partial) {
-        size_t keep = fault->value ? size_t(std::max(0L, *fault->value))
-                                   : (reply.empty() ? 0 : reply.size() - 1);
+        size_t keep = fault->value ? size_t(std::max(0L, *fault->value)) : (reply.empty() ? 0 : reply.size() - 1);
         reply.resize(std::min(keep, reply.size()));
     }
     return reply;

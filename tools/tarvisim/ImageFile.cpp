@@ -2,12 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 ImageFile::~ImageFile()
 {
@@ -36,8 +35,8 @@ bool ImageFile::open(const std::string &path, std::size_t size, uint8_t fill, st
     m_size = std::size_t(st.st_size);
     // Cutting a file that is too large could throw away someone's data.
     if (size != 0 && m_size > size) {
-        error = "'" + path + "' is " + std::to_string(m_size) + " bytes, more than the "
-              + std::to_string(size) + " of this memory";
+        error = "'" + path + "' is " + std::to_string(m_size) + " bytes, more than the " + std::to_string(size) +
+                " of this memory";
         return false;
     }
     if (size != 0 && size != m_size && !resize(size, fill)) {

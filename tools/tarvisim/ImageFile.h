@@ -7,8 +7,7 @@
 
 // A board memory (flash, disk) kept in a file, so that every change is on
 // disk at once and tests and tools (mtools, cmp) can look at it.
-class ImageFile
-{
+class ImageFile {
 public:
     ImageFile() = default;
     ImageFile(const ImageFile &) = delete;

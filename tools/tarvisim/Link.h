@@ -11,8 +11,7 @@ using SimClock = std::chrono::steady_clock;
 
 // What a board model sees of the serial line: bytes out, the line's current
 // rate, the time and the faults the user asked for.
-class Link
-{
+class Link {
 public:
     virtual ~Link() = default;
 

@@ -1,9 +1,9 @@
 #include "Options.h"
 
+#include "BoardRegistry.h"
+
 #include <charconv>
 #include <string_view>
-
-#include "BoardRegistry.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ Options:
 Boards:
 )";
     for (const BoardKind &kind : boardKinds())
-        text += "  " + std::string(kind.name) + std::string(12 - std::string_view(kind.name).size(), ' ')
-              + kind.description + "\n";
+        text += "  " + std::string(kind.name) + std::string(12 - std::string_view(kind.name).size(), ' ') +
+                kind.description + "\n";
     text += R"(
 FAULT: KIND:COMMAND[:VALUE][+SKIP][@COUNT]
   SKIP    matching commands answered normally first (default 0)

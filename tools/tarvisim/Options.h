@@ -1,12 +1,11 @@
 #pragma once
 
+#include "BoardOptions.h"
+
 #include <string>
 #include <vector>
 
-#include "BoardOptions.h"
-
-struct Options
-{
+struct Options {
     std::string board = "arm";
     BoardOptions boardOptions;
     std::vector<std::string> faults;

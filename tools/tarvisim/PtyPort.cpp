@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,12 +56,6 @@ ssize_t PtyPort::write(const uint8_t *buffer, std::size_t size)
     return n;
 }
 
-void PtyPort::discardOutput()
-{
-    ::tcflush(m_fd, TCOFLUSH);
-}
+void PtyPort::discardOutput() { ::tcflush(m_fd, TCOFLUSH); }
 
-int PtyPort::lineRate() const
-{
-    return readLineRate(m_fd);
-}
+int PtyPort::lineRate() const { return readLineRate(m_fd); }

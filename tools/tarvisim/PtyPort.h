@@ -7,8 +7,7 @@
 
 // The master end of a pseudo-terminal. The PC side (a loader, lpc21isp, a
 // test) opens the slave end as if it were a serial port.
-class PtyPort
-{
+class PtyPort {
 public:
     PtyPort() = default;
     PtyPort(const PtyPort &) = delete;

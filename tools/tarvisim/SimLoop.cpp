@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <string>
-#include <vector>
-
 #include <poll.h>
 #include <signal.h>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <csignal>
-#include <deque>
-
 #include "BoardModel.h"
 #include "FaultPlan.h"
 #include "Link.h"
 #include "PtyPort.h"
 
+#include <csignal>
+#include <deque>
+
 // The simulator's event loop: moves bytes between the pty and the board
 // model, optionally at wire speed, notices rate changes and the PC closing its
 // port, and runs the model's timed behaviour.
-class SimLoop : public Link
-{
+class SimLoop : public Link {
 public:
     SimLoop(PtyPort &port, BoardModel &model, FaultPlan &faults, bool pace, bool trace);
 
@@ -33,13 +32,11 @@ public:
     void trace(std::string_view line) override;
 
 private:
-    struct RxItem
-    {
+    struct RxItem {
         SimClock::time_point due;
         int byte; // -1: the PC closed its port
     };
-    struct TxItem
-    {
+    struct TxItem {
         SimClock::time_point due;
         uint8_t byte;
     };

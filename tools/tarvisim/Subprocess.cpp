@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -11,8 +10,7 @@
 
 namespace {
 
-[[noreturn]] void execChild(const std::vector<std::string> &argv,
-                            const std::vector<std::string> &extraEnv, int outFd)
+[[noreturn]] void execChild(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv, int outFd)
 {
     ::dup2(outFd, STDOUT_FILENO);
     ::dup2(outFd, STDERR_FILENO);
@@ -35,8 +33,7 @@ namespace {
 
 } // namespace
 
-SubprocessResult runSubprocess(const std::vector<std::string> &argv,
-                               const std::vector<std::string> &extraEnv,
+SubprocessResult runSubprocess(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv,
                                std::chrono::milliseconds timeout)
 {
     SubprocessResult result;
@@ -55,8 +52,7 @@ SubprocessResult runSubprocess(const std::vector<std::string> &argv,
     auto deadline = std::chrono::steady_clock::now() + timeout;
     char buffer[1024];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd fd{pipeFds[0], POLLIN, 0};
         int n = ::poll(&fd, 1, int(std::max<long long>(0, left.count())));
         if (n == 0) {

@@ -1,9 +1,5 @@
 // tarvisim: a Tarvi board on a pseudo-terminal, for tests, benchmarks and
 // demonstrations without hardware.
-#include <csignal>
-#include <cstdio>
-#include <iostream>
-
 #include "BoardRegistry.h"
 #include "DeviceLink.h"
 #include "FaultPlan.h"
@@ -11,14 +7,15 @@
 #include "PtyPort.h"
 #include "SimLoop.h"
 
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onStopSignal(int)
-{
-    stopRequested = 1;
-}
+void onStopSignal(int) { stopRequested = 1; }
 
 // The loop lets these in only while it waits, so a stop never cuts a command
 // in half and the images are always consistent.

@@ -4,11 +4,11 @@
 // nonzero error code otherwise unless stated. Not thread-safe: one object
 // per operation and thread. An open port is held exclusively (a lock file
 // in /run/lock and an flock on the device) until Deinstall.
-#include <cstdint>
-#include <string>
-
 #include "comms/BytePort.h"
 #include "comms/comm_settings.h"
+
+#include <cstdint>
+#include <string>
 
 // Result codes of a counted Read that did not complete.
 constexpr int COMMS_READ_PARTIAL = 1022; // some bytes arrived, not all, within the timeout

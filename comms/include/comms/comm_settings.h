@@ -9,7 +9,7 @@ extern "C" {
 #endif
 
 typedef struct comm_settings {
-    int32_t port;     /* 0 = COM1 */
+    int32_t port; /* 0 = COM1 */
     int32_t baud;
     int32_t dataBits; /* 8 */
     int32_t parity;   /* 0 none */

@@ -1,7 +1,6 @@
 #include "BoardPort.h"
 
 #include "VarnikTexts.h"
-
 #include "comms/CComms.h"
 #include "razo/ResultCodes.h"
 

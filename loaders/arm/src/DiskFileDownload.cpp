@@ -1,12 +1,10 @@
 // VARNIK_HDD_DownloadToFAT and VARNIK_HDD_VerifyVolume: single commands
 // whose texts are sent only when they fail.
-#include "DiskDownload.h"
-
 #include "DiskConnection.h"
+#include "DiskDownload.h"
 #include "DiskSession.h"
 #include "HiddenAttribute.h"
 #include "VarnikTexts.h"
-
 #include "razo/DiskFrame.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
@@ -17,9 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
-
 #include <sys/stat.h>
+#include <vector>
 
 namespace razo::varnik {
 namespace {
@@ -30,31 +27,20 @@ struct FailureTexts {
     bool statusMeansVolume; // Verify volume: any status is "volume not ready"
 };
 
-constexpr FailureTexts kFileInfoTexts {text::PathWriteFailed, text::ReplyReadFailed, false};
-constexpr FailureTexts kFileDataTexts {text::DataWriteFailed, text::DataReplyFailed, false};
-constexpr FailureTexts kVerifyTexts {nullptr, text::ReplyReadFailed, true};
+constexpr FailureTexts kFileInfoTexts{text::PathWriteFailed, text::ReplyReadFailed, false};
+constexpr FailureTexts kFileDataTexts{text::DataWriteFailed, text::DataReplyFailed, false};
+constexpr FailureTexts kVerifyTexts{nullptr, text::ReplyReadFailed, true};
 
 // Sends the failure text of an exchange; returns the export's code for it.
 int reportFailure(Reporter& reporter, const DiskOutcome& outcome, const FailureTexts& texts)
 {
     switch (outcome.stage) {
-    case DiskOutcome::Ok:
-        return 0;
-    case DiskOutcome::FrameWrite:
-        reporter.say(text::FrameWriteFailed, outcome.code);
-        return outcome.code;
-    case DiskOutcome::PayloadWrite:
-        reporter.say(texts.payloadWrite, outcome.code);
-        return outcome.code;
-    case DiskOutcome::ReplyRead:
-        reporter.say(texts.replyRead, outcome.code);
-        return outcome.code;
-    case DiskOutcome::ReplyCheck:
-        reporter.say(text::ReplyChecksumWrong, 0);
-        return kErrReplyCheck;
-    case DiskOutcome::WrongCommand:
-        reporter.say(text::ReplyCommandWrong, 0);
-        return kErrTransfer;
+    case DiskOutcome::Ok: return 0;
+    case DiskOutcome::FrameWrite: reporter.say(text::FrameWriteFailed, outcome.code); return outcome.code;
+    case DiskOutcome::PayloadWrite: reporter.say(texts.payloadWrite, outcome.code); return outcome.code;
+    case DiskOutcome::ReplyRead: reporter.say(texts.replyRead, outcome.code); return outcome.code;
+    case DiskOutcome::ReplyCheck: reporter.say(text::ReplyChecksumWrong, 0); return kErrReplyCheck;
+    case DiskOutcome::WrongCommand: reporter.say(text::ReplyCommandWrong, 0); return kErrTransfer;
     case DiskOutcome::BadStatus:
         reporter.say(text::BoardStatus, diskStatusText(outcome.status), outcome.status);
         return texts.statusMeansVolume ? kErrVolumeNotReady : outcome.code;
@@ -66,7 +52,8 @@ int sendFileInfo(DiskSession& disk, Reporter& reporter, const char* sourcePath, 
 {
     uint32_t hidden = hasHiddenAttribute(sourcePath) ? 1 : 0;
     DiskOutcome outcome = disk.exchange({DiskCommand::FileInfo, hidden,
-        reinterpret_cast<const unsigned char*>(destination.data()), static_cast<int>(destination.size()), 100, 100});
+                                         reinterpret_cast<const unsigned char*>(destination.data()),
+                                         static_cast<int>(destination.size()), 100, 100});
     int rc = reportFailure(reporter, outcome, kFileInfoTexts);
     if (rc == 0)
         return 0;
@@ -82,13 +69,15 @@ int sendFileData(DiskSession& disk, Reporter& reporter, FILE* file, const char* 
     std::vector<unsigned char> chunk(kDiskBlockSize);
     long sent = 0;
     while (sent < size && !stopped) {
-        size_t length = std::fread(chunk.data(), 1, std::min<size_t>(chunk.size(), static_cast<size_t>(size - sent)), file);
+        size_t length = std::fread(chunk.data(), 1, std::min<size_t>(chunk.size(), static_cast<size_t>(size - sent)),
+                                   file);
         if (length == 0) {
             // Shrunk or unreadable since it was measured: the board's copy is short.
             reporter.say(text::CannotReadSource, sourcePath);
             return kErrTransfer;
         }
-        DiskOutcome outcome = disk.exchange({DiskCommand::FileData, 0, chunk.data(), static_cast<int>(length), 100, 100});
+        DiskOutcome outcome = disk.exchange(
+            {DiskCommand::FileData, 0, chunk.data(), static_cast<int>(length), 100, 100});
         if (int rc = reportFailure(reporter, outcome, kFileDataTexts)) {
             if (isIncompleteReply(rc)) {
                 reporter.say(text::FileIncompleteReply, rc);

@@ -1,15 +1,13 @@
 // VARNIK_HDD_Download: a whole disk image, erased and written in 512-byte blocks.
-#include "DiskDownload.h"
-
 #include "DiskConnection.h"
+#include "DiskDownload.h"
 #include "DiskSession.h"
 #include "VarnikTexts.h"
-#include "varnik/varnik.h"
-
 #include "razo/DiskFrame.h"
 #include "razo/ImageFile.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
+#include "varnik/varnik.h"
 
 #include <vector>
 
@@ -31,28 +29,28 @@ int erase(comms::BytePort& port, DiskSession& disk, Reporter& reporter)
 
 // Returns the failing Write's code (0 on success); stopped takes the stop answers.
 int writeBlocks(DiskSession& disk, Reporter& reporter, const std::vector<unsigned char>& image, size_t size,
-    bool& stopped)
+                bool& stopped)
 {
     ProgressSteps progress(static_cast<long>(size));
     for (size_t address = 0; address < size && !stopped; address += kDiskBlockSize) {
         int length = static_cast<int>(std::min<size_t>(kDiskBlockSize, size - address));
-        DiskOutcome outcome = disk.exchange({DiskCommand::Write, static_cast<uint32_t>(address),
-            image.data() + address, length, 5, 0});
+        DiskOutcome outcome = disk.exchange(
+            {DiskCommand::Write, static_cast<uint32_t>(address), image.data() + address, length, 5, 0});
         disk.port().Pause(5);
         if (outcome) {
             reporter.say(text::HddWriteError, outcome.code);
             return outcome.code;
         }
         stopped = reporter.say(text::HddWriteOk, length, static_cast<unsigned>(address),
-            static_cast<unsigned>(address + length - 1));
+                               static_cast<unsigned>(address + length - 1));
         if (!stopped)
             stopped = progress.blockDone(static_cast<long>(address));
     }
     return 0;
 }
 
-int talkToBoard(DiskConnection& connection, Reporter& reporter, const LoaderSettings& settings,
-    const char* imagePath, const std::vector<unsigned char>& image, size_t size, bool& stopped)
+int talkToBoard(DiskConnection& connection, Reporter& reporter, const LoaderSettings& settings, const char* imagePath,
+                const std::vector<unsigned char>& image, size_t size, bool& stopped)
 {
     comms::BytePort& port = connection.port();
     if (int rc = connection.wakeBoard(true))

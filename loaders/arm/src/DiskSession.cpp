@@ -1,7 +1,6 @@
 #include "DiskSession.h"
 
 #include "VarnikTexts.h"
-
 #include "comms/CComms.h"
 #include "razo/DiskFrame.h"
 #include "razo/ResultCodes.h"

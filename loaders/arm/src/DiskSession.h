@@ -1,11 +1,10 @@
 #pragma once
 // The board loader's disk protocol: the 0xA5 handshake and command
 // exchanges (frame, optional payload, 3-byte reply). Texts are the caller's.
+#include "comms/BytePort.h"
 #include "razo/Reporter.h"
 
 #include <cstdint>
-
-#include "comms/BytePort.h"
 
 namespace razo::varnik {
 
@@ -21,9 +20,9 @@ struct DiskOutcome {
 
 struct DiskCommandSpec {
     unsigned char id;
-    uint32_t argument;         // bytes 2-5 of the frame
+    uint32_t argument; // bytes 2-5 of the frame
     const unsigned char* payload;
-    int payloadLength;         // 0 without payload
+    int payloadLength; // 0 without payload
     int pauseBeforePayloadMs;
     int waitBeforeReplyMs;
 };

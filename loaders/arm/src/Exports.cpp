@@ -1,17 +1,15 @@
 // The C entry points: argument checks, the callback registration and the
 // inter-packet delay; the work is done in the per-dialogue files. No
 // exception crosses this boundary.
-#include "varnik/varnik.h"
-
 #include "BoardPort.h"
 #include "DiskDownload.h"
 #include "IspDownload.h"
 #include "VarnikTexts.h"
-
 #include "razo/BoardMode.h"
 #include "razo/GuardedExport.h"
 #include "razo/Reporter.h"
 #include "razo/ResultCodes.h"
+#include "varnik/varnik.h"
 
 #include <cstdio>
 
@@ -50,14 +48,15 @@ int VARNIK_Download(const LoaderSettings* settings, const char* hexPath, LoaderC
 
 int VARNIK_HDD_Download(const LoaderSettings* settings, const char* imagePath, LoaderCallback callback)
 {
-    return runExport(settings, callback, [&](const LoaderSettings& s) { return varnik::diskImageDownload(s, imagePath); });
+    return runExport(settings, callback,
+                     [&](const LoaderSettings& s) { return varnik::diskImageDownload(s, imagePath); });
 }
 
 int VARNIK_HDD_DownloadToFAT(const LoaderSettings* settings, const char* sourcePath, const char* destPath,
-    LoaderCallback callback)
+                             LoaderCallback callback)
 {
     return runExport(settings, callback,
-        [&](const LoaderSettings& s) { return varnik::diskFileDownload(s, sourcePath, destPath); });
+                     [&](const LoaderSettings& s) { return varnik::diskFileDownload(s, sourcePath, destPath); });
 }
 
 int VARNIK_HDD_VerifyVolume(const LoaderSettings* settings, LoaderCallback callback)
@@ -68,9 +67,8 @@ int VARNIK_HDD_VerifyVolume(const LoaderSettings* settings, LoaderCallback callb
 // Reports through the callback of an operation in progress, if any.
 int VARNIK_SetMode(const LoaderSettings* settings, int mode)
 {
-    return guardedExport([&] {
-        return settings ? setBoardMode(*settings, mode, ModeLine::Dtr) : refuseMissingSettings();
-    });
+    return guardedExport(
+        [&] { return settings ? setBoardMode(*settings, mode, ModeLine::Dtr) : refuseMissingSettings(); });
 }
 
 int VARNIK_Copyright(const char** banner)

@@ -4,7 +4,6 @@
 #include "FlashImage.h"
 #include "IspSession.h"
 #include "VarnikTexts.h"
-
 #include "razo/LoaderPort.h"
 #include "razo/ProgressSteps.h"
 #include "razo/ResultCodes.h"
@@ -76,8 +75,7 @@ int programBlock(comms::BytePort& port, IspSession& isp, const FlashImage& image
 }
 
 // Programs the blocks; sets stopped when a stop was asked.
-int programBlocks(comms::BytePort& port, IspSession& isp, Reporter& reporter, const FlashImage& image,
-    bool& stopped)
+int programBlocks(comms::BytePort& port, IspSession& isp, Reporter& reporter, const FlashImage& image, bool& stopped)
 {
     ProgressSteps progress(image.downloadSize());
     for (long address = 0; address < image.downloadSize() && !stopped; address += kBlockSize) {
@@ -88,15 +86,14 @@ int programBlocks(comms::BytePort& port, IspSession& isp, Reporter& reporter, co
             return kErrTransfer;
         }
         stopped = reporter.say(text::FlashWriteOk, static_cast<int>(kBlockSize), static_cast<unsigned>(address),
-            static_cast<unsigned>(address + kBlockSize - 1));
+                               static_cast<unsigned>(address + kBlockSize - 1));
         if (!stopped)
             stopped = progress.blockDone(address);
     }
     return 0;
 }
 
-int talkToBoard(comms::BytePort& port, Reporter& reporter, const char* hexPath, const FlashImage& image,
-    bool& stopped)
+int talkToBoard(comms::BytePort& port, Reporter& reporter, const char* hexPath, const FlashImage& image, bool& stopped)
 {
     if (int rc = enterProgramMode(port, reporter))
         return rc;

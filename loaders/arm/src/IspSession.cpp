@@ -2,7 +2,6 @@
 
 #include "FlashImage.h"
 #include "Uuencode.h"
-
 #include "comms/CComms.h"
 #include "razo/ResultCodes.h"
 
@@ -13,10 +12,10 @@ namespace razo::varnik {
 namespace {
 
 constexpr int kSyncTries = 2;
-constexpr int kRamChunk = 900;       // bytes per write command
-constexpr int kLineBytes = 45;       // bytes per uuencoded line
+constexpr int kRamChunk = 900; // bytes per write command
+constexpr int kLineBytes = 45; // bytes per uuencoded line
 constexpr int kLinesPerChecksum = 20;
-constexpr long kRamSpan = 4104;      // a block rounded up to a multiple of 12
+constexpr long kRamSpan = 4104; // a block rounded up to a multiple of 12
 constexpr int kLineMax = 16;
 
 } // namespace
@@ -142,8 +141,8 @@ int IspSession::eraseSectors(int first, int last)
 
 int IspSession::copyToFlash(long flashAddress)
 {
-    return command("C " + std::to_string(flashAddress) + " " + std::to_string(kRamBuffer) + " "
-        + std::to_string(kBlockSize) + "\r\n");
+    return command("C " + std::to_string(flashAddress) + " " + std::to_string(kRamBuffer) + " " +
+                   std::to_string(kBlockSize) + "\r\n");
 }
 
 int IspSession::writeRam(const FlashImage& image, long address, int delayMs)

@@ -2,9 +2,9 @@
 // The LPC2000 ISP boot-loader dialogue as named steps. Each step returns 0
 // or its failure code: the port's code for a failed write or read, 2143 for
 // an answer other than the one expected. Texts are the caller's business.
-#include <string>
-
 #include "comms/BytePort.h"
+
+#include <string>
 
 namespace razo::varnik {
 

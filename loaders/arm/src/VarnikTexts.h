@@ -42,7 +42,8 @@ inline constexpr const char* PortInitialized = "Communication port is initialize
 inline constexpr const char* HddSetTypeError = "Hard Drive Set Type error,ec =%d";
 inline constexpr const char* HddWriteError = "Hard Drive Write error,ec =%d";
 inline constexpr const char* FrameWriteFailed = "Write command failed. Cannot send command info to the board, ec =%d";
-inline constexpr const char* PathWriteFailed = "Write command failed. Cannot send destination path to the board, ec =%d";
+inline constexpr const char* PathWriteFailed =
+    "Write command failed. Cannot send destination path to the board, ec =%d";
 inline constexpr const char* DataWriteFailed = "Write command failed. Cannot send file data to the board, ec =%d";
 inline constexpr const char* ReplyReadFailed = "Read command failed. Cannot read response from the board, ec =%d";
 inline constexpr const char* DataReplyFailed = "Read command failed. Cannot send file data to the board, ec =%d";

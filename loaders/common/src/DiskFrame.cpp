@@ -12,7 +12,7 @@ unsigned char diskCheckByte(const unsigned char* bytes, std::size_t count)
 
 std::array<unsigned char, 9> diskFrame(unsigned char id, int driveType, uint32_t argument, uint16_t payloadLength)
 {
-    std::array<unsigned char, 9> frame {
+    std::array<unsigned char, 9> frame{
         id,
         static_cast<unsigned char>(driveType & 0xFF),
         static_cast<unsigned char>(argument & 0xFF),

@@ -6,10 +6,10 @@
 namespace razo {
 
 struct HexRecord {
-    int type = 0;            // Intel record type; S-records map S1 -> 0, S9 -> 1
-    long address = 0;        // the 16-bit address field
-    int count = 0;           // data bytes in data[]
-    unsigned char data[255] {};
+    int type = 0;     // Intel record type; S-records map S1 -> 0, S9 -> 1
+    long address = 0; // the 16-bit address field
+    int count = 0;    // data bytes in data[]
+    unsigned char data[255]{};
 };
 
 class HexLineParser {

@@ -90,12 +90,11 @@ struct Reader {
 
 } // namespace
 
-int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordData store,
-    ReportHexMessage report)
+int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordData store, ReportHexMessage report)
 {
     t_base = 0;
     t_baseType = 0;
-    Reader reader {context, fileFormat, store, report};
+    Reader reader{context, fileFormat, store, report};
     if (fileFormat < HexFormatIntel || fileFormat > HexFormatIntelSegment) {
         reader.say("Unkown value for paramater fileFormat");
         return 1;

@@ -34,8 +34,8 @@ public:
         default: break;
         }
         if (code > kErrBoardStatus && code <= kErrBoardStatus + 255)
-            return "the board loader answered with status " + std::to_string(code - kErrBoardStatus) + ": "
-                + diskStatusText(code - kErrBoardStatus);
+            return "the board loader answered with status " + std::to_string(code - kErrBoardStatus) + ": " +
+                   diskStatusText(code - kErrBoardStatus);
         if (code > 0 && code < kFirstLoaderCode)
             return std::string("serial port error: ") + std::strerror(code);
         return "loader error " + std::to_string(code);

@@ -17,7 +17,7 @@ bool deliver(int progress, const char* text, int initial)
 {
     if (!t_callback)
         return false;
-    LoaderMessage message {};
+    LoaderMessage message{};
     message.text = text;
     message.initial = initial;
     t_callback(progress, &message);

@@ -103,22 +103,15 @@ ReadResult BootLoaderLink::readValue(const std::string& record, unsigned* value)
     return result;
 }
 
-ReadResult BootLoaderLink::readBootVector(unsigned* value)
-{
-    return readValue(ReadBootVectorRecord, value);
-}
+ReadResult BootLoaderLink::readBootVector(unsigned* value) { return readValue(ReadBootVectorRecord, value); }
 
-ReadResult BootLoaderLink::readStatusByte(unsigned* value)
-{
-    return readValue(ReadStatusByteRecord, value);
-}
+ReadResult BootLoaderLink::readStatusByte(unsigned* value) { return readValue(ReadStatusByteRecord, value); }
 
 ReadResult BootLoaderLink::displayData(unsigned address, int n, uint8_t* data)
 {
     const unsigned end = address + n - 1;
-    const uint8_t bytes[] = {0x05, 0x00, 0x00, 0x04,
-                             uint8_t(address >> 8), uint8_t(address), uint8_t(end >> 8), uint8_t(end),
-                             0x00};
+    const uint8_t bytes[] = {0x05,         0x00, 0x00, 0x04, uint8_t(address >> 8), uint8_t(address), uint8_t(end >> 8),
+                             uint8_t(end), 0x00};
     ReadResult result = sendReadRecord(record(bytes, sizeof bytes), 2 * n + 9);
     if (result.rc != 0)
         return result;
@@ -139,8 +132,8 @@ int BootLoaderLink::sendWriteRecord(const std::string& record)
 {
     for (char c : record) {
         unsigned char echo = 0;
-        if (m_port.Write(static_cast<unsigned char>(c)) != 0 || m_port.Read(&echo) != 0
-            || echo != static_cast<unsigned char>(c))
+        if (m_port.Write(static_cast<unsigned char>(c)) != 0 || m_port.Read(&echo) != 0 ||
+            echo != static_cast<unsigned char>(c))
             break;
     }
     unsigned char reply[WriteReplyLength] = {};
@@ -155,19 +148,10 @@ int BootLoaderLink::writeData(unsigned address, const uint8_t* data, int n)
     return sendWriteRecord(record(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-int BootLoaderLink::eraseBootVectorAndStatus()
-{
-    return sendWriteRecord(EraseSpecialBytesRecord);
-}
+int BootLoaderLink::eraseBootVectorAndStatus() { return sendWriteRecord(EraseSpecialBytesRecord); }
 
-int BootLoaderLink::setBootVectorFC()
-{
-    return sendWriteRecord(SetBootVectorRecord);
-}
+int BootLoaderLink::setBootVectorFC() { return sendWriteRecord(SetBootVectorRecord); }
 
-int BootLoaderLink::clearStatusByte()
-{
-    return sendWriteRecord(ClearStatusRecord);
-}
+int BootLoaderLink::clearStatusByte() { return sendWriteRecord(ClearStatusRecord); }
 
 } // namespace razo::tessel

@@ -1,17 +1,17 @@
 #pragma once
 // Dialogue with the T89C51Rx2's serial boot loader: Intel HEX records in
 // ASCII, each character echoed by the chip.
+#include "comms/BytePort.h"
+
 #include <cstdint>
 #include <string>
-
-#include "comms/BytePort.h"
 
 namespace razo::tessel {
 
 struct ReadResult {
-    int rc = 0;            // 0 or the failure code
+    int rc = 0;              // 0 or the failure code
     bool sendFailed = false; // the record itself was not echoed correctly
-    std::string reply;     // what arrived of the reply
+    std::string reply;       // what arrived of the reply
 };
 
 class BootLoaderLink {

@@ -59,9 +59,9 @@ int eraseAndWrite(PortSession& session, Reporter& reporter, const std::vector<un
     // The erase is the first command that changes the board: a stop asked
     // before it, also on its announcement, ends the export with the disk
     // untouched.
-    for (auto [announce, step] : {std::pair{text::HddSetType, &DiskLink::handshake},
-                                  std::pair{text::HddErasing, &DiskLink::erase},
-                                  std::pair{text::HddSetType, &DiskLink::handshake}}) {
+    for (auto [announce, step] :
+         {std::pair{text::HddSetType, &DiskLink::handshake}, std::pair{text::HddErasing, &DiskLink::erase},
+          std::pair{text::HddSetType, &DiskLink::handshake}}) {
         const bool erasing = step == &DiskLink::erase;
         if (erasing && reporter.stopAsked())
             return code::kOk;

@@ -1,11 +1,11 @@
 #pragma once
 // The 8051 board loader's disk commands: the "Hard Drive Set Type" handshake,
 // Erase and Write.
+#include "comms/BytePort.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "comms/BytePort.h"
 
 namespace razo::tessel {
 

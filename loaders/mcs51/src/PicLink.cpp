@@ -101,8 +101,8 @@ PicOutcome PicLink::write(unsigned address, const uint8_t* data, int n)
         out.text = format(text::PicAddressError, address, static_cast<unsigned>(n));
         return out;
     }
-    std::vector<uint8_t> frame = {WriteCommand, low ? LowRegion : HighRegion, uint8_t(n),
-                                  uint8_t(address), uint8_t(address >> 8)};
+    std::vector<uint8_t> frame = {WriteCommand, low ? LowRegion : HighRegion, uint8_t(n), uint8_t(address),
+                                  uint8_t(address >> 8)};
     frame.insert(frame.end(), data, data + n);
     frame.push_back(CComms::Bcc(frame.data(), static_cast<int>(frame.size())));
     for (size_t i = 0; i < frame.size() && out.rc == 0; ++i) {
@@ -123,9 +123,6 @@ PicOutcome PicLink::write(unsigned address, const uint8_t* data, int n)
     return out;
 }
 
-void PicLink::handOver()
-{
-    m_port.Write(HandOverByte);
-}
+void PicLink::handOver() { m_port.Write(HandOverByte); }
 
 } // namespace razo::tessel

@@ -1,10 +1,10 @@
 #pragma once
 // Binary command protocol of the TESSEL board's PIC helper. Each frame ends in
 // a check byte that is the plain 8-bit sum of the bytes before it (Bcc).
+#include "comms/BytePort.h"
+
 #include <cstdint>
 #include <string>
-
-#include "comms/BytePort.h"
 
 namespace razo::tessel {
 

@@ -19,9 +19,6 @@ void PortSession::reopen(int baud)
     m_port->SetCommPort(&m_settings);
 }
 
-void PortSession::readBack()
-{
-    m_port->GetCommPort(&m_settings);
-}
+void PortSession::readBack() { m_port->GetCommPort(&m_settings); }
 
 } // namespace razo::tessel

@@ -21,7 +21,6 @@ public:
     // the port really runs at.
     void readBack();
 
-
 private:
     std::unique_ptr<comms::BytePort> m_port = makeLoaderPort();
     comm_settings m_settings;

@@ -2,8 +2,8 @@
 
 #include "TesselCodes.h"
 #include "TesselTexts.h"
-#include "razo/Reporter.h"
 #include "comms/CComms.h"
+#include "razo/Reporter.h"
 
 #include <cstring>
 

@@ -1,7 +1,5 @@
 // The library's C interface: each export registers the caller's callback for
 // its duration and runs one operation. No exception crosses this boundary.
-#include "tessel/tessel.h"
-
 #include "DiskDownload.h"
 #include "ProgramDownload.h"
 #include "TesselCodes.h"
@@ -9,6 +7,7 @@
 #include "razo/BoardMode.h"
 #include "razo/GuardedExport.h"
 #include "razo/LoaderReport.h"
+#include "tessel/tessel.h"
 
 extern "C" {
 
@@ -20,8 +19,7 @@ RAZO_LOADER_API int TESSEL_Download(const LoaderSettings* settings, const char* 
     return razo::guardedExport([&] { return razo::tessel::downloadProgram(*settings, hexPath); });
 }
 
-RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings* settings, const char* imagePath,
-                                        LoaderCallback callback)
+RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings* settings, const char* imagePath, LoaderCallback callback)
 {
     razo::CallbackScope scope(callback);
     if (!settings)

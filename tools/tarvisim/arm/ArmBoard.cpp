@@ -1,8 +1,8 @@
 #include "arm/ArmBoard.h"
 
-#include <filesystem>
-
 #include "arm/LpcFlashMap.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -38,8 +38,8 @@ void ArmBoard::onByte(uint8_t byte, Link &link)
 {
     // Between commands the other dialogue's opening byte switches over, as a
     // reset into the other mode would on the real board.
-    bool idle = m_mode == Mode::Idle || (m_mode == Mode::Isp && (m_isp->atRest() || m_isp->started()))
-             || (m_mode == Mode::Disk && m_diskLoader->atRest());
+    bool idle = m_mode == Mode::Idle || (m_mode == Mode::Isp && (m_isp->atRest() || m_isp->started())) ||
+                (m_mode == Mode::Disk && m_diskLoader->atRest());
     if (idle && byte == DiskLoader::handshakeByte && m_mode != Mode::Disk) {
         m_isp->reset();
         m_diskLoader->reset();

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "BoardModel.h"
 #include "BoardOptions.h"
 #include "ImageFile.h"
 #include "arm/ArmDiskLoader.h"
 #include "arm/IspBootLoader.h"
 
+#include <memory>
+#include <string>
+
 // The ARM7 board. A real board enters the ROM's ISP boot loader or its
 // firmware's disk loader depending on DTR at reset; a pty has no DTR, so the
 // board follows the byte stream: '?' starts the ISP dialogue, 0xA5 the disk
 // loader's handshake.
-class ArmBoard : public BoardModel
-{
+class ArmBoard : public BoardModel {
 public:
     static std::unique_ptr<BoardModel> create(const BoardOptions &options, std::string &error);
 

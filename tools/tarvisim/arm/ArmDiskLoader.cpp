@@ -25,10 +25,8 @@ uint8_t ArmDiskLoader::execute(const Command &command, Link &link)
         link.trace("disk: file '" + path + "'" + (hidden ? " hidden" : ""));
         return m_volume.createFile(path, hidden, link);
     }
-    case fileData:
-        return m_volume.append(command.payload, link);
-    case verifyVolume:
-        return m_volume.formatted() ? Success : NotFormatted;
+    case fileData: return m_volume.append(command.payload, link);
+    case verifyVolume: return m_volume.formatted() ? Success : NotFormatted;
     default:
         // Erase and Write change the disk under any open file.
         m_volume.close();
@@ -39,13 +37,9 @@ uint8_t ArmDiskLoader::execute(const Command &command, Link &link)
 std::string ArmDiskLoader::commandName(uint8_t id) const
 {
     switch (id) {
-    case fileInfo:
-        return "fileinfo";
-    case fileData:
-        return "filedata";
-    case verifyVolume:
-        return "verify";
-    default:
-        return DiskLoader::commandName(id);
+    case fileInfo: return "fileinfo";
+    case fileData: return "filedata";
+    case verifyVolume: return "verify";
+    default: return DiskLoader::commandName(id);
     }
 }

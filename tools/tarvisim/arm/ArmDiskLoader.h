@@ -6,8 +6,7 @@
 // The ARM board's disk loader: Erase and Write of the common loader, plus
 // File info (0x05), File data (0x06) and Verify volume (0x07), which work on
 // the FAT file system of the disk.
-class ArmDiskLoader : public DiskLoader
-{
+class ArmDiskLoader : public DiskLoader {
 public:
     explicit ArmDiskLoader(ImageFile &disk);
     void reset() override;

@@ -1,10 +1,10 @@
 #include "FatVolume.h"
 
-#include <unistd.h>
-#include <sys/mman.h>
-
 #include "DiskLoader.h"
 #include "Subprocess.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,15 +12,9 @@ namespace {
 // a bare FAT volume of any size.
 const std::vector<std::string> mtoolsEnv = {"MTOOLSRC=/dev/null", "MTOOLS_SKIP_CHECK=1"};
 
-uint16_t le16(const uint8_t *p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t le16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
 
-bool powerOfTwo(unsigned v)
-{
-    return v != 0 && (v & (v - 1)) == 0;
-}
+bool powerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // "\img\logo.gif" -> "::/img/logo.gif"; empty when unusable.
 std::string mtoolsPath(const std::string &boardPath)
@@ -32,8 +26,8 @@ std::string mtoolsPath(const std::string &boardPath)
         path.erase(0, 2);
     if (path.empty() || path.front() != '/')
         path.insert(0, 1, '/');
-    if (path.back() == '/' || path.find("/./") != std::string::npos
-        || path.find("/../") != std::string::npos || path.find("//") != std::string::npos)
+    if (path.back() == '/' || path.find("/./") != std::string::npos || path.find("/../") != std::string::npos ||
+        path.find("//") != std::string::npos)
         return {};
     return "::" + path;
 }
@@ -61,10 +55,9 @@ bool FatVolume::formatted() const
     unsigned sectorsPerCluster = boot[13];
     unsigned reserved = le16(boot + 14);
     unsigned fats = boot[16];
-    return boot[510] == 0x55 && boot[511] == 0xAA
-        && (boot[0] == 0xEB || boot[0] == 0xE9)
-        && bytesPerSector >= 512 && bytesPerSector <= 4096 && powerOfTwo(bytesPerSector)
-        && powerOfTwo(sectorsPerCluster) && reserved >= 1 && fats >= 1 && fats <= 2;
+    return boot[510] == 0x55 && boot[511] == 0xAA && (boot[0] == 0xEB || boot[0] == 0xE9) && bytesPerSector >= 512 &&
+           bytesPerSector <= 4096 && powerOfTwo(bytesPerSector) && powerOfTwo(sectorsPerCluster) && reserved >= 1 &&
+           fats >= 1 && fats <= 2;
 }
 
 uint8_t FatVolume::createFile(const std::string &boardPath, bool hidden, Link &link)
@@ -97,10 +90,7 @@ uint8_t FatVolume::append(std::span<const uint8_t> bytes, Link &link)
     return store(link) ? DiskLoader::Success : DiskLoader::CannotWriteFile;
 }
 
-void FatVolume::close()
-{
-    m_path.clear();
-}
+void FatVolume::close() { m_path.clear(); }
 
 bool FatVolume::store(Link &link)
 {
@@ -111,8 +101,7 @@ bool FatVolume::store(Link &link)
 
 bool FatVolume::makeFolders(const std::string &path, Link &link)
 {
-    for (std::size_t slash = path.find('/', 3); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 3); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         std::string folder = path.substr(0, slash);
         // An existing folder is fine: mdir finds it.
         if (run({"mdir", "-i", m_disk.path(), "-b", folder}, link))

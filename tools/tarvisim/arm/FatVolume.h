@@ -1,18 +1,17 @@
 #pragma once
 
+#include "ImageFile.h"
+#include "Link.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "ImageFile.h"
-#include "Link.h"
-
 // The board firmware's FAT access as the disk loader uses it: is the volume
 // usable, create a file, append to the file just created. The file system
 // work is done by mtools on the disk image.
-class FatVolume
-{
+class FatVolume {
 public:
     explicit FatVolume(ImageFile &disk);
     FatVolume(const FatVolume &) = delete;
@@ -34,9 +33,9 @@ private:
     bool run(const std::vector<std::string> &args, Link &link);
 
     ImageFile &m_disk;
-    int m_contentFd = -1;      // what has been written to the open file so far
+    int m_contentFd = -1; // what has been written to the open file so far
     std::string m_contentPath;
-    std::string m_path;        // mtools path ("::/IMG/LOGO.GIF"); empty when no file is open
+    std::string m_path; // mtools path ("::/IMG/LOGO.GIF"); empty when no file is open
     bool m_hidden = false;
     std::size_t m_size = 0;
 };

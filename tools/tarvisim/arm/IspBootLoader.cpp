@@ -1,11 +1,11 @@
 #include "IspBootLoader.h"
 
+#include "LpcFlashMap.h"
+#include "Uucode.h"
+
 #include <algorithm>
 #include <charconv>
 #include <numeric>
-
-#include "LpcFlashMap.h"
-#include "Uucode.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ constexpr int linesPerChecksum = 20;
 constexpr uint32_t unlockCode = 23130;
 constexpr uint32_t ramEnd = LpcFlashMap::ramStart + LpcFlashMap::ramSize;
 
-std::string codeLine(int code)
-{
-    return std::to_string(code) + "\r\n";
-}
+std::string codeLine(int code) { return std::to_string(code) + "\r\n"; }
 
 // "P 3 5" -> {3, 5}; null when an argument is not a decimal number.
 std::optional<std::vector<uint32_t>> parseArguments(std::string_view text)
@@ -46,8 +43,8 @@ std::optional<std::vector<uint32_t>> parseArguments(std::string_view text)
 std::string_view argumentText(std::string_view line)
 {
     std::string_view args = line.substr(1);
-    if (line[0] == 'G' && args.size() >= 2 && args[args.size() - 2] == ' '
-        && (args.back() == 'A' || args.back() == 'T'))
+    if (line[0] == 'G' && args.size() >= 2 && args[args.size() - 2] == ' ' &&
+        (args.back() == 'A' || args.back() == 'T'))
         args.remove_suffix(2);
     return args;
 }
@@ -59,10 +56,7 @@ bool inRam(uint32_t address, uint32_t count, uint32_t lowest)
 
 } // namespace
 
-IspBootLoader::IspBootLoader(ImageFile &flash)
-    : m_flash(flash), m_ram(LpcFlashMap::ramSize, 0)
-{
-}
+IspBootLoader::IspBootLoader(ImageFile &flash) : m_flash(flash), m_ram(LpcFlashMap::ramSize, 0) {}
 
 void IspBootLoader::reset()
 {
@@ -81,15 +75,13 @@ bool IspBootLoader::atRest() const
 void IspBootLoader::onByte(uint8_t byte, Link &link)
 {
     switch (m_state) {
-    case State::Started:
-        return;
+    case State::Started: return;
     case State::Autobaud:
         // Until it has seen '?' the ROM is measuring the rate, not reading.
         if (byte == '?')
             synchronise(link);
         return;
-    default:
-        break;
+    default: break;
     }
     // The PC tries '?' again when it missed "Synchronized".
     if (m_state == State::SyncReply && byte == '?' && m_line.empty()) {
@@ -111,12 +103,8 @@ void IspBootLoader::onByte(uint8_t byte, Link &link)
 void IspBootLoader::lineComplete(Link &link)
 {
     switch (m_state) {
-    case State::SyncReply:
-        syncReply(m_line, link);
-        break;
-    case State::Frequency:
-        frequency(m_line, link);
-        break;
+    case State::SyncReply: syncReply(m_line, link); break;
+    case State::Frequency: frequency(m_line, link); break;
     case State::Command:
         if (!m_line.empty())
             command(m_line, link);
@@ -127,8 +115,7 @@ void IspBootLoader::lineComplete(Link &link)
         else
             dataLine(m_line);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -194,10 +181,8 @@ std::string IspBootLoader::execute(char letter, const std::vector<uint32_t> &arg
             return codeLine(ParamError);
         m_echo = args[0] == 1;
         return codeLine(Success);
-    case 'K':
-        return codeLine(Success) + LpcFlashMap::bootMinor + "\r\n" + LpcFlashMap::bootMajor + "\r\n";
-    case 'J':
-        return codeLine(Success) + std::to_string(LpcFlashMap::partId) + "\r\n";
+    case 'K': return codeLine(Success) + LpcFlashMap::bootMinor + "\r\n" + LpcFlashMap::bootMajor + "\r\n";
+    case 'J': return codeLine(Success) + std::to_string(LpcFlashMap::partId) + "\r\n";
     case 'U':
         if (!needs(1))
             return codeLine(ParamError);
@@ -206,20 +191,13 @@ std::string IspBootLoader::execute(char letter, const std::vector<uint32_t> &arg
     case 'B':
         // The rate is the PC's business on a pty; accept as the ROM would.
         return codeLine(needs(2) ? Success : ParamError);
-    case 'P':
-        return prepare(args);
-    case 'E':
-        return erase(args);
-    case 'W':
-        return writeToRam(args);
-    case 'C':
-        return copyToFlash(args);
-    case 'G':
-        return go(args);
-    case 'M':
-        return compare(args);
-    default:
-        return codeLine(InvalidCommand);
+    case 'P': return prepare(args);
+    case 'E': return erase(args);
+    case 'W': return writeToRam(args);
+    case 'C': return copyToFlash(args);
+    case 'G': return go(args);
+    case 'M': return compare(args);
+    default: return codeLine(InvalidCommand);
     }
 }
 
@@ -378,8 +356,7 @@ bool IspBootLoader::readMemory(uint32_t address, uint32_t count, std::vector<uin
         std::copy(from, from + count, out.begin());
         return true;
     }
-    return address < LpcFlashMap::flashSize && count <= LpcFlashMap::flashSize - address
-        && m_flash.read(address, out);
+    return address < LpcFlashMap::flashSize && count <= LpcFlashMap::flashSize - address && m_flash.read(address, out);
 }
 
 void IspBootLoader::respond(const std::string &answer, const std::optional<Fault> &fault, Link &link)

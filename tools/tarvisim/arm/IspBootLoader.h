@@ -1,20 +1,19 @@
 #pragma once
 
+#include "FaultPlan.h"
+#include "ImageFile.h"
+#include "Link.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "FaultPlan.h"
-#include "ImageFile.h"
-#include "Link.h"
-
 // The LPC2000 ROM boot loader's ISP dialogue: '?' autobaud, "Synchronized",
 // crystal frequency, then text commands answered by a return code line, with
 // echo on until "A 0". W takes uuencoded data lines into RAM, checked by a
 // decimal sum every 20 lines; C copies RAM into the flash image; M compares.
-class IspBootLoader
-{
+class IspBootLoader {
 public:
     // Return codes of the boot loader (NXP UM10139).
     enum Code {

@@ -31,10 +31,7 @@ constexpr uint32_t sectorStart(int sector)
     return flashSize;
 }
 
-constexpr uint32_t sectorEnd(int sector)
-{
-    return sectorStart(sector + 1);
-}
+constexpr uint32_t sectorEnd(int sector) { return sectorStart(sector + 1); }
 
 // -1 outside the flash.
 constexpr int sectorOf(uint32_t address)

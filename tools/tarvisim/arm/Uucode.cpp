@@ -11,10 +11,7 @@ std::optional<uint8_t> sixBits(char c)
     return uint8_t((c - 0x20) & 0x3F);
 }
 
-char character(uint8_t v)
-{
-    return v == 0 ? '`' : char(v + 0x20);
-}
+char character(uint8_t v) { return v == 0 ? '`' : char(v + 0x20); }
 
 } // namespace
 

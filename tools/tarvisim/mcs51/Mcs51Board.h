@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "../BoardModel.h"
 #include "../BoardOptions.h"
-#include "../ImageFile.h"
 #include "../DiskLoader.h"
+#include "../ImageFile.h"
 #include "PicHelper.h"
 #include "T89BootLoader.h"
+
+#include <memory>
+#include <string>
 
 // The 8051 board in its two builds. TESSEL2: the T89C51Rx2's boot loader is
 // on the line directly. TESSEL: a PIC sits in between and either programs an
@@ -16,11 +16,9 @@
 // until an 'R' at its rate hands the line back. Both run the firmware's disk
 // loader, reached with 0xA5 at 115200 baud. A pty has no RTS, so the model
 // follows the byte stream; reopening the port restarts the boot loader.
-class Mcs51Board : public BoardModel
-{
+class Mcs51Board : public BoardModel {
 public:
-    struct Config
-    {
+    struct Config {
         bool withPic = false;
         PicHelper::Chip chip = PicHelper::Chip::T89C51Rx2;
         int loaderBaud = 115200; // fastest rate the T89C51Rx2 locks onto

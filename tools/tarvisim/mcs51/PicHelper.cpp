@@ -30,14 +30,10 @@ uint8_t sum(const uint8_t *bytes, size_t count)
 size_t PicHelper::frameLength() const
 {
     switch (m_frame[0]) {
-    case VersionCommand:
-        return 1;
-    case SetTypeCommand:
-        return 3;
-    case WriteCommand:
-        return m_frame.size() < 3 ? SIZE_MAX : 5 + size_t(m_frame[2]) + 1;
-    default:
-        return 0;
+    case VersionCommand: return 1;
+    case SetTypeCommand: return 3;
+    case WriteCommand: return m_frame.size() < 3 ? SIZE_MAX : 5 + size_t(m_frame[2]) + 1;
+    default: return 0;
     }
 }
 
@@ -79,8 +75,8 @@ bool PicHelper::execute(Link &link)
 
 uint8_t PicHelper::setType(uint8_t type) const
 {
-    const bool fits = (type == TypeAtmelS53 && m_chip == Chip::AtmelS53)
-        || (type == TypeT89 && m_chip == Chip::T89C51Rx2);
+    const bool fits = (type == TypeAtmelS53 && m_chip == Chip::AtmelS53) ||
+                      (type == TypeT89 && m_chip == Chip::T89C51Rx2);
     return fits ? StatusOk : StatusWrongChip;
 }
 

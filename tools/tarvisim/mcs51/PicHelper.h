@@ -1,9 +1,9 @@
 #pragma once
 
+#include "../Link.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "../Link.h"
 
 class ImageFile;
 
@@ -11,8 +11,7 @@ class ImageFile;
 // programs an AT89S53 itself, or switches a T89C51Rx2 into its boot loader
 // and passes the line through to it. Frames end in the plain 8-bit sum of
 // their bytes.
-class PicHelper
-{
+class PicHelper {
 public:
     enum class Chip { AtmelS53, T89C51Rx2 };
 

@@ -1,10 +1,10 @@
 #include "T89BootLoader.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "../FaultPlan.h"
 #include "../ImageFile.h"
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -141,14 +141,10 @@ std::string T89BootLoader::execute(uint8_t type, uint16_t address, const uint8_t
         m_code.write(address, std::span(data, size_t(count)));
         answer(Accepted, "data", link);
         return {};
-    case RecordWriteSpecial:
-        return writeSpecial(data, count, link);
-    case RecordDisplay:
-        return display(data, count, link);
-    case RecordReadSpecial:
-        return readSpecial(data, count, link);
-    default:
-        return Refused;
+    case RecordWriteSpecial: return writeSpecial(data, count, link);
+    case RecordDisplay: return display(data, count, link);
+    case RecordReadSpecial: return readSpecial(data, count, link);
+    default: return Refused;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "../Link.h"
+
 #include <cstdint>
 #include <string>
-
-#include "../Link.h"
 
 class ImageFile;
 
@@ -14,8 +14,7 @@ class ImageFile;
 // limits it), and onto 19200 until the PC has moved the line away from 19200
 // (the boards are first probed there; a download that ended at another rate
 // makes the next return to 19200 a new probe).
-class T89BootLoader
-{
+class T89BootLoader {
 public:
     T89BootLoader(ImageFile &code, int fastestBaud);
 
@@ -44,7 +43,7 @@ private:
     int m_lockedBaud = 0;
     bool m_left19200 = false;
     bool m_servedElsewhere = false; // a record was answered at a rate other than 19200
-    std::string m_record; // characters of the record being received
+    std::string m_record;           // characters of the record being received
     size_t m_recordLength = 0;
     uint8_t m_bootVector = 0xFF; // erased chip
     uint8_t m_statusByte = 0xFF;

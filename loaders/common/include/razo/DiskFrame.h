@@ -1,12 +1,12 @@
 #pragma once
 // Wire format of the board loader's disk protocol: 9-byte command frames,
 // payloads closed by a check byte, 3-byte replies.
+#include "razo/DiskStatus.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "razo/DiskStatus.h"
 
 namespace razo {
 

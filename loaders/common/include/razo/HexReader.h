@@ -24,8 +24,7 @@ using ReportHexMessage = int (*)(void* context, int level, const char* text);
 
 // 0 on success, 1 for every failure the reader finds itself, otherwise the
 // nonzero value the store callback returned. report may be null.
-int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordData store,
-    ReportHexMessage report);
+int ReadHexFile(void* context, const char* hexFile, int fileFormat, StoreRecordData store, ReportHexMessage report);
 
 // Extended address state as set by the last type 02 or 04 record of format 1:
 // the 16-bit base and the record type that set it (0 when none did).

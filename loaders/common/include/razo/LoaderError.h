@@ -41,4 +41,5 @@ int boardStatus(const std::error_code& error) noexcept;
 } // namespace razo
 
 template <>
-struct std::is_error_code_enum<razo::LoaderErrc> : std::true_type {};
+struct std::is_error_code_enum<razo::LoaderErrc> : std::true_type {
+};

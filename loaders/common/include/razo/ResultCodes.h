@@ -5,15 +5,15 @@
 namespace razo {
 
 constexpr int kOk = 0;
-constexpr int kErrLoadFile = 2103;       // the input file could not be loaded
-constexpr int kErrProgramMode = 2120;    // switching the board to program mode (DTR) failed
-constexpr int kErrRunMode = 2121;        // switching the board to run mode failed
-constexpr int kErrTransfer = 2143;       // port unusable, unexpected reply, or a transfer step failed
-constexpr int kErrVolumeNotReady = 2145; // the board's disk volume is not ready
+constexpr int kErrLoadFile = 2103;        // the input file could not be loaded
+constexpr int kErrProgramMode = 2120;     // switching the board to program mode (DTR) failed
+constexpr int kErrRunMode = 2121;         // switching the board to run mode failed
+constexpr int kErrTransfer = 2143;        // port unusable, unexpected reply, or a transfer step failed
+constexpr int kErrVolumeNotReady = 2145;  // the board's disk volume is not ready
 constexpr int kErrPicWrongCommand = 2174; // a PIC reply began with another command byte (8051 loader)
-constexpr int kErrPurge = 2176;          // emptying the receive buffer failed
-constexpr int kErrReplyCheck = 2177;     // wrong check byte in a board reply
-constexpr int kErrBoardStatus = 4000;    // + the status the board loader answered
+constexpr int kErrPurge = 2176;           // emptying the receive buffer failed
+constexpr int kErrReplyCheck = 2177;      // wrong check byte in a board reply
+constexpr int kErrBoardStatus = 4000;     // + the status the board loader answered
 
 // Incomplete replies from the board (the comms counted-read codes).
 constexpr int kErrReplyPartial = 1022;

@@ -3,8 +3,9 @@
 #ifndef RAZO_LOADER_TYPES_H
 #define RAZO_LOADER_TYPES_H
 
-#include <stdint.h>
 #include "comms/comm_settings.h"
+
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,7 +16,6 @@ extern "C" {
 #else
 #define RAZO_LOADER_API
 #endif
-
 
 typedef struct LoaderSettings {
     comm_settings comm;

@@ -12,8 +12,7 @@ extern "C" {
 
 /* Programs the board's microcontroller from an Intel HEX file, detecting the
  * board build, the chip and the fastest baud rate on the way. */
-RAZO_LOADER_API int TESSEL_Download(const LoaderSettings *settings, const char *hexPath,
-                                    LoaderCallback callback);
+RAZO_LOADER_API int TESSEL_Download(const LoaderSettings *settings, const char *hexPath, LoaderCallback callback);
 
 /* mode 0 holds the board in program mode (RTS asserted); any other value lets it run. */
 RAZO_LOADER_API int TESSEL_SetMode(const LoaderSettings *settings, int mode);
@@ -26,8 +25,7 @@ RAZO_LOADER_API int TESSEL_Copyright(const char **banner);
 #define TESSEL_HDD_IMAGE_MAX_BYTES 0x80000
 
 /* Writes a raw disk image (at most TESSEL_HDD_IMAGE_MAX_BYTES) onto the board's disk. */
-RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings *settings, const char *imagePath,
-                                        LoaderCallback callback);
+RAZO_LOADER_API int TESSEL_HDD_Download(const LoaderSettings *settings, const char *imagePath, LoaderCallback callback);
 
 #ifdef __cplusplus
 }
