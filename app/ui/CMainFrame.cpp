@@ -68,8 +68,6 @@ CMainFrame::CMainFrame(const std::vector<int>& ports, AppSettings& settings, Mes
 
 CMainFrame::~CMainFrame() = default;
 
-PublishCommands& CMainFrame::publishing() const { return m_publishing->commands; }
-
 void CMainFrame::createPublishing()
 {
     m_progress = new ProgressModel(

@@ -25,7 +25,6 @@ class CTargetBar;
 class CProgressDlg;
 class OperationState;
 class ProgressModel;
-class PublishCommands;
 struct PublishingStack;
 class QtPublishPrompts;
 class TargetState;
@@ -51,7 +50,6 @@ public:
     TargetState* targetState() const { return m_target; }
     OperationState* operation() const { return m_operation; }
     // The board commands.
-    PublishCommands& publishing() const;
 
     bool isArmBoard() const;
     int driveCode() const;
