@@ -1,6 +1,7 @@
 #include "fleet/FleetBoard.h"
 
 #include "project/ProjectWorkspace.h"
+#include "publish/ftp/FtpTexts.h"
 
 #include <QRegularExpression>
 
@@ -12,6 +13,21 @@ namespace {
 // written block of an image or of the flash ("Success writing 512 bytes, ...").
 const QRegularExpression kSentLine(QStringLiteral("^Sent (\\d+)/(\\d+) bytes"));
 const QRegularExpression kWrittenLine(QStringLiteral("^Success writing (\\d+) bytes"));
+
+// The board's last line that says how its run went: the FTP session's
+// closing lines come after its failure, so they are passed over; the line
+// ends are the dialog's, not the summary's.
+QString lastTellingLine(const QStringList& log)
+{
+    const QString closing = QString::fromLatin1(FtpTexts::kClosing);
+    const QString closed = QString::fromLatin1(FtpTexts::kClosed).trimmed();
+    for (auto line = log.crbegin(); line != log.crend(); ++line) {
+        const QString text = line->trimmed();
+        if (!text.isEmpty() && text != closing && text != closed)
+            return text;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -67,7 +83,7 @@ void FleetBoard::settle(bool declined)
     m_elapsedMs = m_clock.isValid() ? m_clock.elapsed() : 0;
     m_bytesDone += m_fileBytes;
     m_fileBytes = 0;
-    const QString last = m_log.isEmpty() ? QString() : m_log.last();
+    const QString last = lastTellingLine(m_log);
     if (m_stopAsked || m_progress.cancelFlag()) {
         m_result = FleetResult::Stopped;
         m_resultText = last.isEmpty() ? QStringLiteral("stopped") : QStringLiteral("stopped: %1").arg(last);

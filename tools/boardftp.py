@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A board-like FTP server for trying FTP publishing without a board.
 
-Serves ROOT on 127.0.0.1 (pyftpdlib, Debian package python3-pyftpdlib) and
+Serves ROOT on 127.0.0.1 or --address (pyftpdlib, Debian package python3-pyftpdlib) and
 understands the board's site command "SITE HIDE name", which marks a file
 hidden from the web server: hidden names are listed in ROOT/../<root>.hidden
 and echoed on standard output.
@@ -30,6 +30,8 @@ def main():
     parser = argparse.ArgumentParser(description="Board-like FTP server with SITE HIDE")
     parser.add_argument("root")
     parser.add_argument("--port", type=int, default=2121)
+    # Another loopback address (127.0.0.2) lets a second server share the port.
+    parser.add_argument("--address", default="127.0.0.1")
     parser.add_argument("--user", default="admin")
     parser.add_argument("--password", default="qorvabel")
     parser.add_argument("--events")
@@ -94,7 +96,7 @@ def main():
         dtp = type("LimitedDTP", (ThrottledDTPHandler,), {"read_limit": args.upload_limit})
         BoardHandler.dtp_handler = dtp
 
-    server = FTPServer(("127.0.0.1", args.port), BoardHandler)
+    server = FTPServer((args.address, args.port), BoardHandler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     try:
         server.serve_forever(handle_exit=True)
