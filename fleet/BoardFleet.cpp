@@ -8,7 +8,8 @@
 
 namespace razo {
 
-BoardFleet::BoardFleet(const FleetSetup& setup, QObject* parent) : QObject(parent), m_setup(setup), m_answers(setup.box)
+BoardFleet::BoardFleet(const FleetSetup& setup, QObject* parent)
+    : QObject(parent), m_setup(setup), m_answers(setup.box), m_prompts(setup.prompts)
 {
     const bool ftp = m_setup.target.isArm() && m_setup.settings.publishMethod == 2 && !m_setup.hosts.isEmpty();
     const int count = int(ftp ? m_setup.hosts.size() : m_setup.ports.size());
@@ -24,7 +25,7 @@ BoardFleet::BoardFleet(const FleetSetup& setup, QObject* parent) : QObject(paren
             board.target.portIndex = m_setup.ports[i].index;
             board.settings.comPort = m_setup.ports[i].index;
         }
-        auto member = std::make_unique<FleetBoard>(board, m_setup.workspace, m_answers, m_setup.prompts,
+        auto member = std::make_unique<FleetBoard>(board, m_setup.workspace, m_answers, m_prompts,
                                                    m_setup.programFolder, m_setup.helperFolder, m_setup.stopRequest);
         FleetBoard* raw = member.get();
         connect(raw, &FleetBoard::lineAdded, this, [this, i](const QString& line) { emit boardLine(i, line); });
@@ -76,7 +77,7 @@ bool BoardFleet::run(FleetCommand command, const QString& hexFile)
             // The checks or the build failed: no board gets anything.
             for (int i = 0; i < int(m_boards.size()); ++i) {
                 m_boards[size_t(i)]->begin();
-                m_boards[size_t(i)]->settle(m_answers.declined());
+                m_boards[size_t(i)]->settle(declined());
                 emit boardFinished(i);
             }
             m_pending = 0;
@@ -153,7 +154,7 @@ void BoardFleet::boardEnded(int index)
     if (board.workerRunning())
         return;
     board.commands().waitForIdle();
-    board.settle(m_answers.declined());
+    board.settle(declined());
     emit boardFinished(index);
     if (--m_pending > 0)
         return;

@@ -12,6 +12,7 @@
 #include "fleet/FleetCommand.h"
 #include "fleet/FleetPorts.h"
 #include "fleet/SharedAnswers.h"
+#include "fleet/SharedPrompts.h"
 #include "platform/ExitCleanup.h"
 
 #include <QObject>
@@ -70,6 +71,9 @@ public:
     bool allOk() const;
     // The questions of every board, asked once.
     const SharedAnswers& answers() const { return m_answers; }
+    // A question was answered No or a dialog cancelled: the boards that
+    // asked did not go on.
+    bool declined() const { return m_answers.declined() || m_prompts.declined(); }
 
 signals:
     void boardLine(int board, const QString& line);
@@ -85,6 +89,7 @@ private:
 
     FleetSetup m_setup;
     SharedAnswers m_answers;
+    SharedPrompts m_prompts;
     std::vector<std::unique_ptr<FleetBoard>> m_boards;
     // The 8051 image every board gets, removed when the last board ends.
     QString m_image;

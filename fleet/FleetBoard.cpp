@@ -94,7 +94,7 @@ void FleetBoard::settle(bool declined)
             m_resultText += QStringLiteral(" (loader code %1)").arg(m_progress.errorCode());
     } else if (declined) {
         m_result = FleetResult::Stopped;
-        m_resultText = QStringLiteral("stopped: a question was answered No");
+        m_resultText = QStringLiteral("stopped: a question was answered No or a dialog cancelled");
     } else if (!m_ran) {
         m_result = FleetResult::Failed;
         m_resultText = last.isEmpty() ? QStringLiteral("nothing was sent to the board") : last;

@@ -253,6 +253,20 @@ TEST(BoardFleet, The8051ImageIsBuiltOnceAndSentToEveryBoard)
                     .isEmpty());
 }
 
+TEST(BoardFleet, ACancelledConfigurationDialogIsShownOnceForEveryBoard)
+{
+    Boards boards(2);
+    ASSERT_TRUE(boards.running());
+    FleetStack stack(boards.ports); // a project without configuration files
+    stack.prompts.configureOk = false;
+    ASSERT_TRUE(stack.fleet->run(FleetCommand::CopyConfigFiles));
+    ASSERT_TRUE(test::waitFor([&] { return !stack.fleet->isRunning(); }, 60000));
+
+    EXPECT_EQ(stack.prompts.configured.size(), 1) << stack.prompts.configured.join(',').toStdString();
+    for (int i : {0, 1})
+        EXPECT_NE(stack.board(i).result(), FleetResult::Ok) << i << ": " << logOf(stack.board(i));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
